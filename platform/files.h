@@ -1,8 +1,29 @@
 // What the program takes from the system about files, directories and time.
+// POSIX only, no Qt: the load core and the report use it.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 #include <string>
 
+// A regular file exists at this full path.
 bool file_exists(const std::string& path);
+
+// The last-modification time of the file; false when it cannot be read.
+bool file_modification_time(const std::string& path, std::time_t& when);
+
+// The process's current directory, empty when the system cannot give it.
+std::string current_directory();
+
+// Makes the directory current; false on failure.
+bool change_directory(const std::string& path);
+
+// Local calendar time of a moment (in the TZ of the process).
+struct LocalTime {
+    int year = 0, month = 0, day = 0;      // month 1..12, day 1..31
+    int hour = 0, minute = 0, second = 0;
+    int weekday = 0;                       // 0 = Sunday
+};
+LocalTime local_time_of(std::time_t when);
+// The current local date and time, read once.
+LocalTime local_time_now();

@@ -68,3 +68,8 @@ void fatal_memory_error(int number)
 {
     raise(number, fatal_error_text(number, 0, ""));
 }
+
+void fatal_data_error(const std::string& path, const std::string& problem)
+{
+    raise(0, "Invalid data in file " + path + ": " + problem);
+}

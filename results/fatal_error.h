@@ -17,5 +17,9 @@ using FatalErrorHandler = void (*)(int number, const std::string& text);
 void set_fatal_error_handler(FatalErrorHandler handler);
 
 [[noreturn]] void fatal_io_error(int number, int unit, const std::string& path);
+// A value outside what the program can handle (ndof other than 2 or 3, a
+// negative count, a node or element number out of range): names the file
+// and the value. Text: "Invalid data in file <path>: <problem>".
+[[noreturn]] void fatal_data_error(const std::string& path, const std::string& problem);
 // Errors without a unit: 41 (insufficient virtual memory), 179 (array size overflow).
 [[noreturn]] void fatal_memory_error(int number);
