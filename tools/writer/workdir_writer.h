@@ -124,3 +124,10 @@ int64_t synthetic_result_bytes(const SyntheticSize& size);
 int64_t write_synthetic_workdir(const std::string& directory, const SyntheticSize& size);
 // The control values the synthetic generator writes (supports included).
 WorkdirControl synthetic_control(const SyntheticSize& size);
+
+// A small realistic case: a 3D frame of 30 nodes (3 x 2 column lines, base and
+// four floors) and 40 elements (24 columns, 16 beams), ndof 3, 200 steps of
+// 0.01 s under a 1.25 Hz sine load ramped up over half a period; four base
+// nodes rigidly restrained and two on elastic supports; units m, m2, kN. The
+// response repeats every period after the ramp, so extremes recur.
+WorkdirModel example_frame_model();
