@@ -1,0 +1,32 @@
+// Record building for the save report. A record is one CR LF line holding
+// the characters written into it; positions passed over by a column or a
+// skip become blanks only when something is written after them.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+struct RecordWriter {
+    std::FILE* file = nullptr;  // records are flushed here; null keeps them in output
+    std::string output;         // finished records not yet flushed
+    std::string record;         // the current record's written characters
+    std::size_t position = 0;   // 0-based position of the next field
+    int error_number = 0;       // errno of the first failed write, 0 while all went well
+};
+
+// The text at the current position.
+void put_text(RecordWriter& w, std::string_view text);
+// The next field begins at position c (1-based). Should the field before
+// have run past c (a number or node pair written whole although longer than
+// its field), one blank keeps the two apart instead.
+void put_column(RecordWriter& w, int c);
+// The next field begins n positions further on.
+void put_skip(RecordWriter& w, int n);
+// Ends the current record (empty when nothing was written into it).
+void record_break(RecordWriter& w);
+// One blank, then the text, as one record.
+void put_free_format_line(RecordWriter& w, std::string_view text = {});
+// Writes the finished records to the file, noting the first failure.
+void flush_records(RecordWriter& w);
