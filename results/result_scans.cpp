@@ -1,0 +1,161 @@
+#include "results/result_scans.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "results/fatal_error.h"
+#include "results/result_files.h"
+#include "results/result_records.h"
+#include "results/shared_state.h"
+
+namespace {
+
+int32_t at_least_zero(int32_t n) { return std::max(n, 0); }
+
+void create_node_table(int32_t nnodes, int32_t maxinc)
+{
+    check_table_size(nnodes, int64_t(sizeof(NodeExtremes)));
+    check_table_size(int64_t(nnodes) * int64_t(maxinc), 4);
+    allocate_table([&] {
+        std::vector<NodeExtremes> table(static_cast<std::size_t>(nnodes));
+        for (NodeExtremes& node : table)
+            node.incident_elements.assign(std::size_t(maxinc), 0);
+        node_table.swap(table);
+    });
+}
+
+void check_incident_elements(const std::string& path, int32_t node, const std::vector<int32_t>& slots)
+{
+    const int32_t nelem = at_least_zero(control_data.nelem);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i] < 0 || slots[i] > nelem)
+            fatal_data_error(path, "incident element " + std::to_string(slots[i]) + " in slot " +
+                                       std::to_string(i + 1) + " of node " + std::to_string(node) +
+                                       " is outside 0.." + std::to_string(nelem));
+    }
+}
+
+// One step's block of u01.unf records, for nodes first..first+count-1.
+void update_node_displacements(int32_t first, int32_t count, const char* records, int32_t step)
+{
+    const int32_t ndof = direction_count();
+    const int64_t record_bytes = displacement_record_bytes();
+    const float time = step_time(step);
+    for (int32_t i = 0; i < count; ++i) {
+        float displacement[3];
+        std::memcpy(displacement, records + i * record_bytes, 4 * std::size_t(ndof));
+        NodeExtremes& node = node_table[std::size_t(first - 1 + i)];
+        for (int32_t j = 0; j < ndof; ++j) {
+            if (step == 0) {
+                node.extreme_displacement[j] = displacement[j];
+                node.extreme_time[j] = 0.0f;
+            } else if (std::fabs(displacement[j]) > std::fabs(node.extreme_displacement[j])) {
+                node.extreme_displacement[j] = displacement[j];
+                node.extreme_time[j] = time;
+            }
+        }
+    }
+}
+
+} // namespace
+
+int32_t progress_step_stride(int32_t nsteps)
+{
+    return std::max(1, nsteps / 1000);
+}
+
+bool progress_due(int32_t step, int32_t steps_read, int32_t stride)
+{
+    return step + 1 == steps_read || (step + 1) % stride == 0;
+}
+
+void read_node_incidences(const std::string& directory)
+{
+    const int32_t nnodes = at_least_zero(control_data.nnodes);
+    const int32_t maxinc = at_least_zero(control_data.maxinc);
+    create_node_table(nnodes, maxinc);
+    ResultFile file = open_existing_result_file(directory + "nei.unf", 1);
+    SequentialReader reader;
+    start_sequential_reader(reader, file, 0);
+    for (int32_t m = 1; m <= nnodes; ++m) {
+        std::vector<int32_t>& slots = node_table[std::size_t(m - 1)].incident_elements;
+        read_framed_record(reader, slots.data(), 4 * std::size_t(maxinc));
+        check_incident_elements(file.path, m, slots);
+    }
+    close_result_file(file);
+}
+
+void scan_node_displacements(const std::string& directory, const ProgressCallback& progress)
+{
+    const int32_t nnodes = at_least_zero(control_data.nnodes);
+    const int32_t nsteps = control_data.nsteps;
+    const int64_t record_bytes = displacement_record_bytes();
+    ResultFile file = open_existing_result_file(directory + "u01.unf", 1);
+    require_fixed_records(file, stored_record_count(nnodes, nsteps), record_bytes);
+    if (nnodes > 0) {
+        const int32_t steps_read = std::max(nsteps, 1);
+        const int32_t chunk = int32_t(std::clamp<int64_t>(int64_t(result_block_bytes / 4) / record_bytes, 1, nnodes));
+        const int32_t stride = progress_step_stride(steps_read);
+        SequentialReader reader;
+        start_sequential_reader(reader, file, std::size_t(chunk * record_bytes));
+        for (int32_t k = 0; k < steps_read; ++k) {
+            for (int32_t first = 1; first <= nnodes; first += chunk) {
+                const int32_t count = std::min(chunk, nnodes - first + 1);
+                const char* records = take_bytes(reader, std::size_t(count * record_bytes));
+                if (!records)
+                    fatal_io_error(36, file.unit, file.path);
+                update_node_displacements(first, count, records, k);
+            }
+            if (progress && progress_due(k, steps_read, stride))
+                progress(nsteps > 0 ? int64_t(k + 1) * nnodes : int64_t(nnodes) * nsteps);
+        }
+    }
+    close_result_file(file);
+}
+
+void read_element_end_nodes(const std::string& directory)
+{
+    const int32_t nelem = at_least_zero(control_data.nelem);
+    check_table_size(nelem, int64_t(sizeof(ElementExtremes)));
+    allocate_table([&] { std::vector<ElementExtremes>(std::size_t(nelem)).swap(element_table); });
+    ResultFile file = open_or_create_result_file(directory + "elem0.unf", 2);
+    SequentialReader reader;
+    start_sequential_reader(reader, file, 0);
+    for (int32_t e = 1; e <= nelem; ++e) {
+        // node1, node2, then four floats that are not used.
+        int32_t items[6];
+        read_framed_record(reader, items, sizeof items);
+        element_table[std::size_t(e - 1)].node1 = items[0];
+        element_table[std::size_t(e - 1)].node2 = items[1];
+    }
+    close_result_file(file);
+}
+
+void update_element_stresses(int32_t first, int32_t count, const char* records, int32_t step)
+{
+    const int32_t ndof = direction_count();
+    const int64_t record_bytes = element_record_bytes();
+    const float time = step_time(step);
+    for (int32_t i = 0; i < count; ++i) {
+        const float s = stress_value_of(decode_element_record(records + i * record_bytes, ndof), step);
+        ElementExtremes& element = element_table[std::size_t(first - 1 + i)];
+        if (step == 0) {
+            element.max_stress = element.min_stress = s;
+            element.max_time_first = element.max_time_last = 0.0f;
+            element.min_time_first = element.min_time_last = 0.0f;
+            continue;
+        }
+        if (s < element.min_stress) {
+            element.min_stress = s;
+            element.min_time_first = time;
+        } else if (s == element.min_stress) {
+            element.min_time_last = time;
+        }
+        if (s > element.max_stress) {
+            element.max_stress = s;
+            element.max_time_first = time;
+        } else if (s == element.max_stress) {
+            element.max_time_last = time;
+        }
+    }
+}

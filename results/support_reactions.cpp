@@ -1,0 +1,166 @@
+#include "results/support_reactions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "results/fatal_error.h"
+#include "results/result_files.h"
+#include "results/result_records.h"
+#include "results/shared_state.h"
+#include "results/support_table.h"
+
+namespace {
+
+// R(j) := R(j) + direction(j) x (sign x axial_force) over the non-empty slots,
+// an odd slot with +1 and an even slot with -1, then less b x amplitude, and
+// the modulus summed from direction 1 up, all in 32-bit floats.
+SupportReaction reaction_from_forces(int32_t node, const ElementForce* slot_forces, const float* amplitude, float b)
+{
+    const int32_t ndof = direction_count();
+    const std::vector<int32_t>& slots = node_table[std::size_t(node - 1)].incident_elements;
+    SupportReaction r;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i] == 0)
+            continue;
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        const ElementForce& f = slot_forces[i];
+        for (int32_t j = 0; j < ndof; ++j)
+            r.components[j] = r.components[j] + f.direction[j] * (sign * f.axial_force);
+    }
+    if (amplitude) {
+        for (int32_t j = 0; j < ndof; ++j) {
+            const float dynamic_load = b * amplitude[j];
+            r.components[j] = r.components[j] - dynamic_load;
+        }
+    }
+    float sum = 0.0f;
+    for (int32_t j = 0; j < ndof; ++j)
+        sum = sum + r.components[j] * r.components[j];
+    r.modulus = std::sqrt(sum);
+    return r;
+}
+
+void seed_extremes(SupportExtremes& slot, const SupportReaction& r)
+{
+    slot.max_reaction = slot.min_reaction = r.modulus;
+    std::copy(r.components, r.components + 3, slot.max_components);
+    std::copy(r.components, r.components + 3, slot.min_components);
+    slot.max_time = slot.min_time = 0.0f;
+}
+
+void update_extremes(SupportExtremes& slot, const SupportReaction& r, float time)
+{
+    if (r.modulus > slot.max_reaction) {
+        slot.max_reaction = r.modulus;
+        std::copy(r.components, r.components + 3, slot.max_components);
+        slot.max_time = time;
+    }
+    if (r.modulus < slot.min_reaction) {
+        slot.min_reaction = r.modulus;
+        std::copy(r.components, r.components + 3, slot.min_components);
+        slot.min_time = time;
+    }
+}
+
+} // namespace
+
+void prepare_reaction_scan(ReactionScan& scan)
+{
+    scan.supports = filled_support_slots();
+    scan.maxinc = std::max(control_data.maxinc, 0);
+    scan.cursor = 0;
+    const int64_t forces = int64_t(scan.supports) * scan.maxinc;
+    check_table_size(forces, int64_t(sizeof(ElementForce) + sizeof(IncidentSlot)));
+    check_table_size(scan.supports, 4 * 3 + 1);
+    allocate_table([&] {
+        scan.amplitudes.assign(std::size_t(scan.supports) * 3, 0.0f);
+        scan.dynamic.assign(std::size_t(scan.supports), 0);
+        scan.slot_forces.assign(std::size_t(forces), ElementForce{});
+        scan.by_element.clear();
+        for (int32_t s = 0; s < scan.supports; ++s) {
+            const std::vector<int32_t>& slots = node_table[std::size_t(support_table[std::size_t(s)].node - 1)].incident_elements;
+            for (int32_t i = 0; i < scan.maxinc; ++i)
+                if (slots[std::size_t(i)] != 0)
+                    scan.by_element.push_back({slots[std::size_t(i)], int64_t(s) * scan.maxinc + i});
+        }
+    });
+    std::sort(scan.by_element.begin(), scan.by_element.end(),
+              [](const IncidentSlot& a, const IncidentSlot& b) { return a.element < b.element; });
+}
+
+void load_support_amplitudes(const std::string& directory, ReactionScan& scan)
+{
+    if (control_data.load_law <= 0)
+        return;
+    const int32_t ndof = direction_count();
+    const int64_t record_bytes = amplitude_record_bytes();
+    ResultFile file;
+    for (int32_t s = 0; s < scan.supports; ++s) {
+        const int32_t node = support_table[std::size_t(s)].node;
+        if (!is_elastic_node(node))
+            continue;
+        // One open for all nodes: the same file, read in slot order.
+        if (file.descriptor < 0)
+            file = open_existing_result_file(directory + "p.unf", 7);
+        float front[6];
+        read_fixed_record_front(file, node, record_bytes, front, 8 * std::size_t(ndof));
+        std::copy(front + ndof, front + 2 * ndof, &scan.amplitudes[std::size_t(s) * 3]);
+        scan.dynamic[std::size_t(s)] = 1;
+    }
+    close_result_file(file);
+}
+
+void gather_element_forces(ReactionScan& scan, int32_t first, int32_t count, const char* records)
+{
+    const int32_t ndof = direction_count();
+    const int64_t record_bytes = element_record_bytes();
+    const int32_t last = first + count - 1;
+    while (scan.cursor < scan.by_element.size() && scan.by_element[scan.cursor].element <= last) {
+        const IncidentSlot& slot = scan.by_element[scan.cursor++];
+        const ElementRecord record = decode_element_record(records + (slot.element - first) * record_bytes, ndof);
+        ElementForce& force = scan.slot_forces[std::size_t(slot.slot_force)];
+        std::copy(record.direction, record.direction + 3, force.direction);
+        force.axial_force = record.axial_force;
+    }
+}
+
+void update_support_extremes(ReactionScan& scan, int32_t step)
+{
+    scan.cursor = 0;
+    float b = 0.0f;
+    const bool law_loads = dynamic_load_factor(step, b);
+    const float time = step_time(step);
+    for (int32_t s = 0; s < scan.supports; ++s) {
+        SupportExtremes& slot = support_table[std::size_t(s)];
+        const float* amplitude =
+            law_loads && scan.dynamic[std::size_t(s)] ? &scan.amplitudes[std::size_t(s) * 3] : nullptr;
+        const SupportReaction r =
+            reaction_from_forces(slot.node, &scan.slot_forces[std::size_t(s) * scan.maxinc], amplitude, b);
+        if (step == 0)
+            seed_extremes(slot, r);
+        else
+            update_extremes(slot, r, time);
+    }
+}
+
+bool dynamic_load_factor(int32_t step, float& b)
+{
+    const float t = step_time(step);
+    if (control_data.load_law == 1) {
+        b = std::sin(t * control_data.omega + control_data.phase);
+        return true;
+    }
+    if (control_data.load_law == 2) {
+        b = std::exp(t * control_data.omega);
+        return true;
+    }
+    return false;
+}
+
+SupportReaction support_reaction_at_step(int32_t node, int32_t step, const float* amplitude,
+                                         const ElementForce* slot_forces)
+{
+    float b = 0.0f;
+    const bool law_loads = dynamic_load_factor(step, b);
+    return reaction_from_forces(node, slot_forces, law_loads ? amplitude : nullptr, b);
+}
