@@ -1,0 +1,201 @@
+// The Qt message box: buttons, icons, texts, answers, and the wait that
+// keeps the program's other windows working.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "platform/gui/platform_calls.h"
+#include "tests/platform/gui_driver.h"
+
+namespace {
+
+struct ButtonCase {
+    MessageBoxButtons buttons;
+    MessageBoxIcon icon;
+    QMessageBox::StandardButtons shown;
+    QMessageBox::Icon shown_icon;
+    QMessageBox::StandardButton pressed;  // NoButton: the close box
+    MessageBoxAnswer answer;
+};
+
+const ButtonCase button_cases[] = {
+    {MessageBoxButtons::ok, MessageBoxIcon::none, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, MB_OK},
+    {MessageBoxButtons::ok, MessageBoxIcon::error, QMessageBox::Ok, QMessageBox::Critical, QMessageBox::NoButton, MB_OK},
+    {MessageBoxButtons::retry_cancel, MessageBoxIcon::error, QMessageBox::Retry | QMessageBox::Cancel,
+     QMessageBox::Critical, QMessageBox::Retry, MB_RETRY},
+    {MessageBoxButtons::retry_cancel, MessageBoxIcon::error, QMessageBox::Retry | QMessageBox::Cancel,
+     QMessageBox::Critical, QMessageBox::Cancel, MB_CANCEL},
+    {MessageBoxButtons::retry_cancel, MessageBoxIcon::error, QMessageBox::Retry | QMessageBox::Cancel,
+     QMessageBox::Critical, QMessageBox::NoButton, MB_CANCEL},
+    {MessageBoxButtons::yes_no, MessageBoxIcon::information, QMessageBox::Yes | QMessageBox::No,
+     QMessageBox::Information, QMessageBox::Yes, MB_YES},
+    {MessageBoxButtons::yes_no, MessageBoxIcon::information, QMessageBox::Yes | QMessageBox::No,
+     QMessageBox::Information, QMessageBox::No, MB_NO},
+    {MessageBoxButtons::yes_no, MessageBoxIcon::information, QMessageBox::Yes | QMessageBox::No,
+     QMessageBox::Information, QMessageBox::NoButton, MB_NO},
+};
+
+// A separate top-level window with one button that counts its clicks.
+struct OtherWindow {
+    QWidget window;
+    QPushButton* button = new QPushButton("Other");
+    int clicks = 0;
+    OtherWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(button);
+        window.resize(200, 100);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    }
+    // A click as the window system delivers it, so that a modal box in the
+    // way would swallow it. Posted, so that a handler it starts may wait.
+    void post_click()
+    {
+        QMetaObject::invokeMethod(
+            &window,
+            [this] {
+                QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(&window, button->rect().center()));
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+}  // namespace
+
+TEST(MessageBox, ButtonsIconsAndAnswers)
+{
+    for (const ButtonCase& c : button_cases) {
+        SCOPED_TRACE(testing::Message() << "buttons " << int(c.buttons) << ", pressed " << int(c.pressed));
+        GuiDriver driver({[&] {
+            QMessageBox* box = visible_window<QMessageBox>();
+            if (!box)
+                return false;
+            EXPECT_EQ(box->standardButtons(), c.shown);
+            EXPECT_EQ(box->icon(), c.shown_icon);
+            if (c.pressed == QMessageBox::NoButton)
+                box->close();
+            else
+                box->button(c.pressed)->click();
+            return true;
+        }});
+        EXPECT_EQ(message_box(nullptr, "text", "Caption", c.buttons, c.icon), c.answer);
+        EXPECT_TRUE(driver.finished());
+    }
+}
+
+TEST(MessageBox, EscapeGivesTheCancellingButton)
+{
+    for (auto [buttons, answer] : {std::pair{MessageBoxButtons::retry_cancel, MB_CANCEL},
+                                   std::pair{MessageBoxButtons::yes_no, MB_NO}}) {
+        GuiDriver driver({[] {
+            QMessageBox* box = visible_window<QMessageBox>();
+            if (!box)
+                return false;
+            QTest::keyClick(box, Qt::Key_Escape);
+            return true;
+        }});
+        EXPECT_EQ(message_box(nullptr, "text", "Caption", buttons, MessageBoxIcon::error), answer);
+    }
+}
+
+TEST(MessageBox, TextCaptionAndLineBreaks)
+{
+    struct TextCase {
+        std::string text;
+        QString shown;
+    };
+    const TextCase cases[] = {
+        {"Missing files(s):\rel.unf\rnei.unf", "Missing files(s):\nel.unf\nnei.unf"},
+        {"1 Copy of \"Notepad\" Is Still Running!\nWould You Like to Terminate It?",
+         "1 Copy of \"Notepad\" Is Still Running!\nWould You Like to Terminate It?"},
+        {"first\r\nsecond", "first\nsecond"},
+        {"Can't open <b>title</b> & co", "Can't open <b>title</b> & co"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        GuiDriver driver({[&] {
+            QMessageBox* box = visible_window<QMessageBox>();
+            if (!box)
+                return false;
+            EXPECT_EQ(box->text(), c.shown);
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box->windowTitle(), QString("Verify Message"));
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        }});
+        message_box(nullptr, c.text, "Verify Message", MessageBoxButtons::ok, MessageBoxIcon::none);
+    }
+}
+
+TEST(MessageBox, WithoutOwnerOtherWindowsStayUsableAndHandlersMayNest)
+{
+    OtherWindow other;
+    MessageBoxAnswer inner_answer = MB_CLOSED;
+    QObject::connect(other.button, &QPushButton::clicked, [&] {
+        // A handler that itself waits in a box, inside the outer box's wait.
+        inner_answer = message_box(nullptr, "inner", "Inner", MessageBoxButtons::ok, MessageBoxIcon::information);
+    });
+    GuiDriver driver({
+        [&] {
+            QMessageBox* box = visible_window<QMessageBox>("Outer");
+            if (!box)
+                return false;
+            EXPECT_EQ(box->windowModality(), Qt::NonModal);
+            EXPECT_EQ(box->parentWidget(), nullptr);
+            other.post_click();
+            return true;
+        },
+        [&] {
+            QMessageBox* inner = visible_window<QMessageBox>("Inner");
+            if (!inner)
+                return false;
+            EXPECT_TRUE(visible_window<QMessageBox>("Outer")) << "the outer box still waits";
+            inner->button(QMessageBox::Ok)->click();
+            return true;
+        },
+        [&] {
+            if (inner_answer != MB_OK)
+                return false;
+            EXPECT_EQ(other.clicks, 1);
+            visible_window<QMessageBox>("Outer")->button(QMessageBox::Yes)->click();
+            return true;
+        },
+    });
+    EXPECT_EQ(message_box(nullptr, "outer", "Outer", MessageBoxButtons::yes_no, MessageBoxIcon::information), MB_YES);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(other.clicks, 1);
+}
+
+TEST(MessageBox, WithOwnerItIsModalToThatWindow)
+{
+    OtherWindow owner;
+    int ticks_waited = 0;
+    GuiDriver driver({
+        [&] {
+            QMessageBox* box = visible_window<QMessageBox>();
+            if (!box)
+                return false;
+            EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+            EXPECT_EQ(box->parentWidget(), &owner.window);
+            owner.post_click();
+            return true;
+        },
+        [&] { return ++ticks_waited > 20; },  // let the click through, if it could pass
+        [&] {
+            EXPECT_EQ(owner.clicks, 0) << "the owner is blocked while its box waits";
+            visible_window<QMessageBox>()->button(QMessageBox::Ok)->click();
+            return true;
+        },
+    });
+    EXPECT_EQ(message_box(&owner.window, "Can't open (for problem title):", "Kremalyx Message",
+                          MessageBoxButtons::ok, MessageBoxIcon::error),
+              MB_OK);
+    EXPECT_TRUE(driver.finished());
+}
