@@ -271,15 +271,24 @@ TEST_F(ControlFileRead, ReadFailuresNameTheirNumberUnitAndFullPath)
     }
 }
 
-TEST_F(ControlFileRead, AbsentFileIsError29)
+TEST_F(ControlFileRead, AnAbsentOrUnreadableFileNamesItsFullPath)
 {
+    std::string text;
     try {
         read_control_file(1, dir);
-        FAIL() << "read an absent file";
     } catch (const FatalError& e) {
-        EXPECT_EQ(e.number, 29);
-        EXPECT_EQ(std::string(e.what()), "Error 29: file not found, unit 1, file " + path);
+        text = e.what();
     }
+    EXPECT_EQ(text, "Error 29: file not found, unit 1, file " + path);
+
+    std::filesystem::create_directory(path);  // opens, but cannot be read
+    text.clear();
+    try {
+        read_control_file(1, dir);
+    } catch (const FatalError& e) {
+        text = e.what();
+    }
+    EXPECT_EQ(text, "Error 39: error during read, unit 1, file " + path);
 }
 
 TEST_F(ControlFileRead, ValuesOutsideTheDataModelEndTheLoadNamingTheValue)
