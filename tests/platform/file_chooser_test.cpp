@@ -1,0 +1,158 @@
+// Qt's own file dialog as the program's open-file chooser.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include "platform/files.h"
+#include "platform/gui/platform_calls.h"
+#include "tests/platform/gui_driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ChooserFixture : testing::Test {
+    fs::path base;
+    std::string previous_directory;
+
+    void SetUp() override
+    {
+        char name[] = "/tmp/file_chooser_test_XXXXXX";
+        base = fs::path(::mkdtemp(name));
+        fs::create_directories(base / "start");
+        fs::create_directories(base / "case 2");
+        std::ofstream(base / "case 2" / "comdin.dat") << "x";
+        previous_directory = current_directory();
+        change_directory((base / "start").string());
+    }
+    void TearDown() override
+    {
+        change_directory(previous_directory);
+        fs::remove_all(base);
+    }
+
+    static FileChooserRequest save_request(const std::string& directory)
+    {
+        FileChooserRequest request;
+        request.title = "Select \"Save\" File";
+        request.filters = {{"Dat Files", "*.dat"}, {"Text Files", "*.txt"}, {"All files", "*.*"}};
+        request.initial_directory = directory;
+        request.proposed_name = "save.dat";
+        request.default_extension = ".";
+        return request;
+    }
+};
+
+QLineEdit* name_field(QFileDialog* dialog)
+{
+    return dialog->findChild<QLineEdit*>("fileNameEdit");
+}
+
+// One step: when the chooser shows, check it, then act on it.
+std::function<bool()> on_chooser(std::function<void(QFileDialog*)> act)
+{
+    return [act] {
+        QFileDialog* dialog = visible_window<QFileDialog>();
+        if (!dialog)
+            return false;
+        act(dialog);
+        return true;
+    };
+}
+
+}  // namespace
+
+TEST_F(ChooserFixture, ShowsTitleFiltersDirectoryAndNameThenGivesTheFullPath)
+{
+    const std::string directory = (base / "case 2").string() + "/";
+    GuiDriver driver({on_chooser([&](QFileDialog* dialog) {
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog->windowTitle(), QString("Select \"Save\" File"));
+        EXPECT_EQ(dialog->nameFilters(),
+                  QStringList({"Dat Files (*.dat)", "Text Files (*.txt)", "All files (*)"}));
+        EXPECT_EQ(dialog->selectedNameFilter(), QString("Dat Files (*.dat)"));
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString(), (base / "case 2").string());
+        EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
+        ASSERT_NE(name_field(dialog), nullptr);
+        EXPECT_EQ(name_field(dialog)->text(), QString("save.dat"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    })});
+    std::string chosen = "untouched";
+    ASSERT_TRUE(choose_file(save_request(directory), chosen));
+    EXPECT_EQ(chosen, (base / "case 2" / "save.dat").string()) << "a new file is accepted";
+}
+
+TEST_F(ChooserFixture, ExistingFileIsAcceptedWithoutQuestion)
+{
+    FileChooserRequest request = save_request((base / "case 2").string());
+    request.proposed_name = "comdin.dat";
+    GuiDriver driver({on_chooser([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "accept"); })});
+    std::string chosen;
+    ASSERT_TRUE(choose_file(request, chosen));
+    EXPECT_EQ(chosen, (base / "case 2" / "comdin.dat").string());
+    EXPECT_TRUE(driver.finished());
+}
+
+TEST_F(ChooserFixture, CancelLeavesTheResultUntouched)
+{
+    GuiDriver driver({on_chooser([](QFileDialog* dialog) { dialog->reject(); })});
+    std::string chosen = "save.dat";
+    EXPECT_FALSE(choose_file(save_request((base / "case 2").string()), chosen));
+    EXPECT_EQ(chosen, "save.dat");
+}
+
+TEST_F(ChooserFixture, InitialDirectoryRelativeMissingAndChosenFilter)
+{
+    fs::create_directories(base / "work");
+    struct Case {
+        std::string initial;
+        int filter_index;
+        fs::path shown;
+        QString filter;
+    };
+    const Case cases[] = {
+        {"../work", 1, base / "work", "Dat Files (*.dat)"},
+        {"../no such dir", 2, base / "start", "Text Files (*.txt)"},
+        {"", 3, base / "start", "All files (*)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial);
+        FileChooserRequest request = save_request(c.initial);
+        request.filter_index = c.filter_index;
+        GuiDriver driver({on_chooser([&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->directory().absolutePath().toStdString(), c.shown.string());
+            EXPECT_EQ(dialog->selectedNameFilter(), c.filter);
+            dialog->reject();
+        })});
+        std::string chosen;
+        choose_file(request, chosen);
+        EXPECT_TRUE(driver.finished());
+    }
+}
+
+TEST_F(ChooserFixture, TypedPathIntoMissingDirectoryKeepsTheUserInTheDialog)
+{
+    bool stayed = false;
+    GuiDriver driver({
+        on_chooser([&](QFileDialog* dialog) {
+            name_field(dialog)->setText(QString::fromStdString((base / "missing" / "save.dat").string()));
+            QMetaObject::invokeMethod(dialog, "accept");
+        }),
+        on_chooser([&](QFileDialog* dialog) {
+            stayed = true;
+            name_field(dialog)->setText("report");
+            QMetaObject::invokeMethod(dialog, "accept");
+        }),
+    });
+    std::string chosen;
+    ASSERT_TRUE(choose_file(save_request((base / "case 2").string()), chosen));
+    EXPECT_TRUE(stayed);
+    // The default extension "." adds nothing to a typed name without one.
+    EXPECT_EQ(chosen, (base / "case 2" / "report").string());
+}
