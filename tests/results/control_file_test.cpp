@@ -267,7 +267,13 @@ TEST_F(ControlFileRead, ReadFailuresNameTheirNumberUnitAndFullPath)
     {
         SCOPED_TRACE("empty file");
         write("");
-        EXPECT_THROW(read_control_file(1, dir), FatalError);
+        int number = 0;
+        try {
+            read_control_file(1, dir);
+        } catch (const FatalError& e) {
+            number = e.number;
+        }
+        EXPECT_EQ(number, 24);
     }
 }
 
