@@ -1,11 +1,20 @@
 #include "bench/load_core_phase.h"
 
-#include <stdexcept>
-
 #include "results/control_file.h"
+#include "results/load_texts.h"
+#include "results/result_loading.h"
+#include "results/shared_state.h"
 
-PhaseOutput run_load_core(const std::string& directory, int32_t)
+PhaseOutput run_load_core(const std::string& directory, int32_t digest_stride)
 {
     read_control_file(1, directory);
-    throw std::runtime_error("the load core is not built yet");
+    const ControlData& c = control_data;
+    ProgressBar bar;
+    start_progress_bar(bar, progress_total(c.nnodes, c.nelem, c.nrestr, c.nelast, c.nsteps));
+    read_result_files(directory, [&bar](int64_t count) { report_progress(bar, count); });
+    PhaseOutput out;
+    out.table_bytes = tables_bytes(node_table, element_table, support_table);
+    out.bar_stores = bar.stores;
+    out.digest = tables_digest(node_table, element_table, support_table, digest_stride);
+    return out;
 }
