@@ -8,6 +8,7 @@ namespace {
 const char* catalogue_text(int number)
 {
     switch (number) {
+    case 9: return "permission to access file denied, unit %d, file %s";
     case 24: return "end-of-file during read, unit %d, file %s";
     case 29: return "file not found, unit %d, file %s";
     case 36: return "attempt to access non-existent record, unit %d, file %s";
