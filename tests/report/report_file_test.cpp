@@ -1,0 +1,154 @@
+// The report file itself: replacing, the gates one by one, empty models,
+// and every way a write can fail.
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "report/save_report.h"
+#include "report_model_fixture.h"
+
+using namespace report_test;
+
+namespace {
+
+void set_small_model()
+{
+    set_model(2, 1, 2, 1);
+    control_data.nrestr = 1;
+    restrain(1, 1);
+    set_node(2, 0.5f, -0.25f, 0, 1.0f, 2.0f, 0);
+    set_element(1, 1, 2, 3.0f, 0.5f, 0.5f, -3.0f, 0.5f, 1.0f);
+    add_support(1, 2.0f, 1.0f, 0.5f, 1.5f, 2.0f, 0, 0, 1.0f, 0, 0);
+}
+
+ReportOptions gates(bool displacement, bool stress, bool reaction)
+{
+    ReportOptions options;
+    options.displacement_section = displacement;
+    options.stress_section = stress;
+    options.reaction_section = reaction;
+    options.now = clock_at(2024, 12, 31, 23, 5, 9);
+    options.run_date = 0;
+    return options;
+}
+
+// The records after the run-date record, up to the end.
+std::string after_run_date(const std::string& report)
+{
+    const std::size_t at = report.find("Running Date: ");
+    return report.substr(report.find("\r\n", at) + 2);
+}
+
+class ReportFile : public ReportDirectory {};
+
+} // namespace
+
+TEST_F(ReportFile, EachGateWritesOnlyItsSectionInPlace)
+{
+    set_small_model();
+    std::string error;
+    ASSERT_TRUE(write_report_file("save.dat", gates(false, true, false), error)) << error;
+    EXPECT_EQ(after_run_date(file_contents("save.dat")),
+              "\r\n\r\n\r\nEXTREME STRESSES  (kN/m2):\r\n"
+              "\r\n"
+              "Element  End Nodes        Maximum Stress   Minimum Stress\r\n"
+              "1        1  2             3.               -3.\r\n"
+              "\r\n"
+              "MAXIMUM MAXIMORUM: 3.\r\n"
+              "Element  Time (First - Last)\r\n"
+              "1        0.5 - None\r\n"
+              "\r\n"
+              "MINIMUM MINIMORUM: -3.\r\n"
+              "Element  Time (First - Last)\r\n"
+              "1        0.5 - 1.\r\n"
+              "END of SAVE File\r\n");
+
+    ASSERT_TRUE(write_report_file("save.dat", gates(false, false, true), error)) << error;
+    EXPECT_EQ(after_run_date(file_contents("save.dat")),
+              "\r\n\r\n\r\nEXTREME REACTIONS  (kN)\r\n"
+              "\r\n"
+              "Support_Node  Maximum (modulus)  Minimum (modulus)  Maximum Time - Minimum Time (sec)\r\n"
+              "1             2.                 1.                 0.5 - 1.5\r\n"
+              "\r\n"
+              "Support_Node  Maximum: X, Y Projections       Minimum: X, Y Projections\r\n"
+              "1             2.              0.              1.              0.\r\n"
+              "END of SAVE File\r\n");
+
+    ASSERT_TRUE(write_report_file("save.dat", gates(true, false, false), error)) << error;
+    EXPECT_EQ(after_run_date(file_contents("save.dat")),
+              "\r\nEXTREME DISPLACEMENTS  (m):\r\n"
+              "NODE X               Y\r\n"
+              "\r\n"
+              "2    0.5             -0.25\r\n"
+              "\r\n"
+              "Maximum values:\r\n"
+              "DirectionValue           Time            Nodes\r\n"
+              "X        0.5             1.              2\r\n"
+              "Y        -0.25           2.              2\r\n"
+              "END of SAVE File\r\n");
+}
+
+TEST_F(ReportFile, DateLineAndEpochRunDate)
+{
+    set_small_model();
+    std::string error;
+    ASSERT_TRUE(write_report_file("save.dat", gates(false, false, false), error)) << error;
+    const std::string report = file_contents("save.dat");
+    EXPECT_NE(report.find("\r\n31/12/2024   23:05:09\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\r\nRunning Date: Jan 01, 1970; Time: 00:00:00\r\n"), std::string::npos);
+}
+
+TEST_F(ReportFile, ModelWithoutNodesOrElementsIsWrittenToTheEnd)
+{
+    set_model(0, 0, 3, 0);
+    std::string error;
+    ASSERT_TRUE(write_report_file("save.dat", gates(true, true, true), error)) << error;
+    const std::string tail = after_run_date(file_contents("save.dat"));
+    EXPECT_NE(tail.find("\r\nDirectionValue           Time            Nodes\r\nX\r\nY\r\nZ\r\n"), std::string::npos);
+    EXPECT_NE(tail.find("\r\nMAXIMUM MAXIMORUM:\r\nElement  Time (First - Last)\r\n\r\nMINIMUM MINIMORUM:\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(tail.ends_with("Minimum: X, Y, Z Projections\r\nEND of SAVE File\r\n"));
+}
+
+TEST_F(ReportFile, ExistingFileIsReplacedWhole)
+{
+    set_small_model();
+    {
+        std::ofstream old("save.dat", std::ios::binary);
+        old << std::string(100000, '#');
+    }
+    std::string error;
+    ASSERT_TRUE(write_report_file("save.dat", gates(false, false, false), error)) << error;
+    const std::string report = file_contents("save.dat");
+    EXPECT_EQ(report.find('#'), std::string::npos);
+    EXPECT_TRUE(report.ends_with("\r\nEND of SAVE File\r\n"));
+}
+
+TEST_F(ReportFile, LongPathIsWrittenWhole)
+{
+    set_small_model();
+    const std::string name = std::string(200, 'r') + ".dat";
+    const std::string path = directory + "/" + name;
+    std::string error;
+    ASSERT_TRUE(write_report_file(path, gates(false, false, false), error)) << error;
+    EXPECT_NE(file_contents(path).find("\r\n" + path + "\r\n"), std::string::npos);
+}
+
+TEST_F(ReportFile, FailedWritesAreReportedWithTheFileName)
+{
+    set_small_model();
+    ASSERT_EQ(::mkdir("a_directory", 0755), 0);
+    struct Case { std::string path; const char* cause; };
+    std::vector<Case> cases = {
+        {"a_directory", "Is a directory"},
+        {"no_such_directory/save.dat", "No such file or directory"},
+    };
+    struct stat st;
+    if (::stat("/dev/full", &st) == 0)
+        cases.push_back({"/dev/full", "No space left on device"});
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(write_report_file(c.path, gates(true, true, true), error)) << c.path;
+        EXPECT_EQ(error, "Cannot write the report file " + c.path + ": " + c.cause);
+    }
+}
