@@ -201,10 +201,10 @@ int main(int argc, char** argv)
             const SizeRun second = run_size(o, twice, false);
             if (first.load.ok && second.load.ok) {
                 std::printf("\ngrowth at twice the steps: load time x%.2f, floor time x%.2f, "
-                            "load peak RSS over start x%.2f\n",
+                            "load peak RSS x%.2f (%.1f MB, then %.1f MB)\n",
                             second.load.seconds / first.load.seconds, second.floor.seconds / first.floor.seconds,
-                            double(second.load.peak_rss_kb - second.load.start_rss_kb) /
-                                double(first.load.peak_rss_kb - first.load.start_rss_kb));
+                            double(second.load.peak_rss_kb) / double(first.load.peak_rss_kb),
+                            double(first.load.peak_rss_kb) / 1024.0, double(second.load.peak_rss_kb) / 1024.0);
             }
         }
     } catch (const std::exception& e) {

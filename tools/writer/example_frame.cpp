@@ -69,6 +69,8 @@ void add_displacements(WorkdirModel& m)
             float xyz[3];
             node_position(n, xyz);
             const float h = xyz[2] / height;
+            if (h == 0.0f)
+                continue;  // the base does not move
             const float sway = load_factor(k, 0.0f), twist = load_factor(k, 0.7f);
             displacement_at(m, k, n, 1) = 0.045f * h * sway;
             displacement_at(m, k, n, 2) = 0.012f * h * twist * (xyz[0] / bay_x - 1.0f);
