@@ -1,6 +1,7 @@
 // Whole reports compared byte for byte with golden files that were read
 // line by line against the report's layout; the key lines are also spelled
 // out here.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
