@@ -23,6 +23,31 @@ QString decode(const QByteArray& bytes)
     return text;
 }
 
+// Every character the report uses takes the same width, so its columns line
+// up. Some fixed fonts do not call themselves fixed-pitch (wide symbols), so
+// the widths themselves decide.
+bool columns_line_up(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (QChar c : QStringLiteral("iW0.-E"))
+        if (metrics.horizontalAdvance(c) != width)
+            return false;
+    return true;
+}
+
+// The desktop's fixed font, else a monospaced family found by the matcher.
+QFont monospaced_font()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (columns_line_up(font))
+        return font;
+    font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+
 }  // namespace
 
 bool read_viewer_text(const std::string& path, QString& text, std::string& reason)
@@ -51,7 +76,7 @@ std::unique_ptr<QPlainTextEdit> make_viewer_window(const std::string& path, cons
     window->setWindowTitle(QFileInfo(QFile::decodeName(path.c_str())).fileName());
     window->setReadOnly(true);
     window->setLineWrapMode(QPlainTextEdit::NoWrap);
-    window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    window->setFont(monospaced_font());
     window->setPlainText(text);
     const QFontMetrics metrics(window->font());
     window->resize(metrics.horizontalAdvance(QLatin1Char('0')) * 100, metrics.lineSpacing() * 40);
