@@ -5,6 +5,7 @@
 #include "report/report_sections.h"
 #include "results/number_text.h"
 #include "results/shared_state.h"
+#include "results/support_table.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void write_restraint_list(RecordWriter& w, const ReportCaptions& captions, const
     put_free_format_line(w, captions.restraint_header);
     bool first_row = true;
     for (int32_t n = 1; n <= control_data.nnodes; ++n) {
-        if (!report_is_restrained_node(n))
+        if (!is_restrained_node(n))
             continue;
         if (!first_row)
             record_break(w);
@@ -89,7 +90,7 @@ void write_elastic_list(RecordWriter& w, const ReportCaptions& captions, const R
     record_break(w);
     put_free_format_line(w, captions.elastic_header);
     for (int32_t n = 1; n <= control_data.nnodes; ++n) {
-        if (!report_is_elastic_node(n))
+        if (!is_elastic_node(n))
             continue;
         put_text(w, integer_form(n, widths.node));
         for (int j = 1; j <= report_direction_count(); ++j) {

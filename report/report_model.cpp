@@ -38,23 +38,6 @@ int report_direction_count()
     return control_data.ndof == 3 ? 3 : 2;
 }
 
-bool report_is_restrained_node(int32_t node)
-{
-    for (int32_t j = 1; j <= control_data.ndof; ++j)
-        if (table_entry(restraint_flags, node, j) != 0)
-            return true;
-    return false;
-}
-
-bool report_is_elastic_node(int32_t node)
-{
-    // A NaN constant compares unequal to 0 and counts; -0.0 does not.
-    for (int32_t j = 1; j <= control_data.ndof; ++j)
-        if (report_elastic_constant(node, j) != 0.0f)
-            return true;
-    return false;
-}
-
 int32_t report_restraint_flag(int32_t node, int32_t direction)
 {
     return table_entry(restraint_flags, node, direction);

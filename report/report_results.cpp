@@ -12,6 +12,7 @@
 #include "results/extreme_search.h"
 #include "results/number_text.h"
 #include "results/shared_state.h"
+#include "results/support_table.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void write_displacement_rows(RecordWriter& w, const ReportWidths& widths, int32_
 {
     for (int32_t n = 1; n <= nodes; ++n) {
         // A node held rigidly, without an elastic support, does not move.
-        if (report_is_restrained_node(n) && !report_is_elastic_node(n))
+        if (is_restrained_node(n) && !is_elastic_node(n))
             continue;
         put_column(w, 1);
         put_text(w, integer_form(n, widths.node));

@@ -23,9 +23,6 @@ ReportWidths report_widths();
 // Directions written per node: three when ndof is 3, else X and Y.
 int report_direction_count();
 
-// Support tests over the current restraint and elastic tables.
-bool report_is_restrained_node(int32_t node);
-bool report_is_elastic_node(int32_t node);
 // Entries of the restraint and elastic tables; 0 outside the tables.
 int32_t report_restraint_flag(int32_t node, int32_t direction);
 float report_elastic_constant(int32_t node, int32_t direction);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "report/report_sections.h"
 #include "report/save_report.h"
 #include "report_model_fixture.h"
 
@@ -151,4 +152,15 @@ TEST_F(ReportFile, FailedWritesAreReportedWithTheFileName)
         EXPECT_FALSE(write_report_file(c.path, gates(true, true, true), error)) << c.path;
         EXPECT_EQ(error, "Cannot write the report file " + c.path + ": " + c.cause);
     }
+}
+
+TEST_F(ReportFile, FileTimeTextIsInLocalTimeWithEnglishNames)
+{
+    EXPECT_EQ(file_time_text(1586506542), "Fri Apr 10 08:15:42 2020");
+    EXPECT_EQ(file_time_text(1609891147), "Tue Jan 05 23:59:07 2021");
+    ::setenv("TZ", "XYZ-2", 1);  // two hours east of UTC
+    ::tzset();
+    EXPECT_EQ(file_time_text(1609891147), "Wed Jan 06 01:59:07 2021");
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
 }
