@@ -138,7 +138,7 @@ inline Bytes p_bytes(const ResultModel& m)
 // A fresh working directory (ending with '/') and the throwing handler;
 // restores the default block size afterwards.
 class ResultFilesTest : public ::testing::Test {
-protected:
+public:
     std::string dir;
 
     void SetUp() override
