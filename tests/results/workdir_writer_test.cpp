@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,9 @@
 
 #include <unistd.h>
 
+#include "results/control_file.h"
+#include "results/result_loading.h"
+#include "results/shared_state.h"
 #include "tools/writer/workdir_writer.h"
 
 namespace {
@@ -231,4 +235,76 @@ TEST(WorkdirWriter, SyntheticDirectoryIsCompleteAndDeterministic)
     }
     std::filesystem::remove_all(a);
     std::filesystem::remove_all(b);
+}
+
+// The example case through the program's own readers: every control value in
+// its group, and the extremes an entity-by-entity walk over the model gives.
+TEST(WorkdirWriter, ExampleFrameLoadsWithItsValues)
+{
+    const std::string dir = fresh_directory("example") + "/";
+    const WorkdirModel m = example_frame_model();
+    write_workdir(dir, m);
+    read_control_file(1, dir);
+    const ControlData& c = control_data;
+    EXPECT_EQ(c.nnodes, 30);
+    EXPECT_EQ(c.nelem, 40);
+    EXPECT_EQ(c.nrestr, 4);
+    EXPECT_EQ(c.nelast, 2);
+    EXPECT_EQ(c.ndof, 3);
+    EXPECT_EQ(c.maxinc, 4);
+    EXPECT_EQ(c.load_law, 1);
+    EXPECT_EQ(c.dt, m.control.dt);
+    EXPECT_EQ(c.nsteps, 200);
+    EXPECT_EQ(c.omega, m.control.omega);
+    EXPECT_EQ(c.phase, m.control.phase);
+    EXPECT_EQ(trimmed_text(c.title_file_path), "title.dat");
+    EXPECT_EQ(trimmed_text(c.length_unit), "m");
+    EXPECT_EQ(trimmed_text(c.area_unit), "m2");
+    EXPECT_EQ(trimmed_text(c.force_unit), "kN");
+    EXPECT_EQ(trimmed_text(c.language_text), "English");
+    EXPECT_EQ(restraint_flag(4, 3), 1);
+    EXPECT_EQ(elastic_constant(6, 1), 12000.0f);
+    EXPECT_EQ(elastic_constant(5, 1), 0.0f);
+
+    read_result_files(dir, [](int64_t) {});
+    ASSERT_EQ(node_table.size(), 30u);
+    ASSERT_EQ(element_table.size(), 40u);
+    for (int n = 1; n <= 30; ++n)
+        for (int i = 1; i <= 3; ++i) {
+            float u = m.displacements[std::size_t((n - 1) * 3 + i - 1)], t = 0;
+            for (int k = 1; k < 200; ++k) {
+                const float v = m.displacements[std::size_t((k * 30 + n - 1) * 3 + i - 1)];
+                if (std::fabs(v) > std::fabs(u)) {
+                    u = v;
+                    t = float(k) * m.control.dt;
+                }
+            }
+            EXPECT_EQ(node_table[std::size_t(n - 1)].extreme_displacement[i - 1], u) << n << " " << i;
+            EXPECT_EQ(node_table[std::size_t(n - 1)].extreme_time[i - 1], t) << n << " " << i;
+        }
+    int recurring = 0;
+    for (int e = 1; e <= 40; ++e) {
+        float smax = m.element_steps[std::size_t(e - 1)].stress, first = 0, last = 0;
+        for (int k = 1; k < 200; ++k) {
+            const float s = m.element_steps[std::size_t(k * 40 + e - 1)].stress;
+            if (s > smax) {
+                smax = s;
+                first = float(k) * m.control.dt;
+            } else if (s == smax) {
+                last = float(k) * m.control.dt;
+            }
+        }
+        const ElementExtremes& x = element_table[std::size_t(e - 1)];
+        EXPECT_EQ(x.node1, m.node1[std::size_t(e - 1)]);
+        EXPECT_EQ(x.max_stress, smax) << e;
+        EXPECT_EQ(x.max_time_first, first) << e;
+        EXPECT_EQ(x.max_time_last, last) << e;
+        recurring += last > first;
+    }
+    EXPECT_GT(recurring, 0);  // the example shows recurring extremes
+    // The six base nodes are the supports, in node order.
+    ASSERT_GE(support_table.size(), 6u);
+    for (int s = 0; s < 6; ++s)
+        EXPECT_EQ(support_table[std::size_t(s)].node, s + 1);
+    std::filesystem::remove_all(dir);
 }
