@@ -1,4 +1,4 @@
-// Pieces of the load benchmark: the phases it times, each run in a forked
+// What the load benchmark is made of: the phases it times, each run in a forked
 // child so that its peak memory is its own, and the digests that show the
 // load core and the literal order found the same extremes.
 #pragma once
