@@ -1,0 +1,78 @@
+// User events on controls, turned into handler calls with their reasons.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "frontend/dialog_layer/dialog_widgets.h"
+#include "frontend/dialog_layer/layer_internal.h"
+
+namespace {
+
+// The control, when the event may reach a handler: not during the layer's
+// own writes, and only while the object still owns this window.
+ControlState* live_control(DialogObject* dialog, DialogWindow* window, int id)
+{
+    if (layer_is_writing() || painting_only() || dialog->window != window)
+        return nullptr;
+    return find_control(*dialog, id);
+}
+
+void on_selection_changed(DialogObject* d, DialogWindow* w, int id)
+{
+    if (ControlState* c = live_control(d, w, id))
+        call_handler(*d, c->handler, id, REASON_SELECTION_CHANGED);
+}
+
+void on_double_click(DialogObject* d, DialogWindow* w, int id)
+{
+    if (ControlState* c = live_control(d, w, id))
+        call_handler(*d, c->second_handler, id, REASON_DOUBLE_CLICK);
+}
+
+// First the tab being left (CHANGING, its page hidden), then the new tab
+// (its page shown, then CHANGED), so the handler sees the new page.
+void on_tab_changed(DialogObject* d, DialogWindow* w, int id, TabControl* tabs, int index)
+{
+    ControlState* c = live_control(d, w, id);
+    if (!c || index == tabs->current)
+        return;
+    const int left = tabs->current;
+    c->selected = left + 1;
+    call_handler(*d, c->second_handler, id, REASON_SELECTION_CHANGING);
+    if (!(c = live_control(d, w, id)))
+        return;
+    hide_page_of_tab(*tabs, *c, left);
+    tabs->current = tabs->bar->currentIndex();
+    c->selected = tabs->current + 1;
+    show_selected_page(*tabs, *c);
+    call_handler(*d, c->handler, id, REASON_SELECTION_CHANGED);
+}
+
+}  // namespace
+
+void connect_control_events(DialogObject& dialog, ControlState& c)
+{
+    DialogObject* d = &dialog;
+    DialogWindow* w = dialog.window;
+    const int id = c.id;
+    QWidget* widget = c.widget;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QObject::connect(button, &QAbstractButton::clicked, button, [d, w, id] {
+            if (live_control(d, w, id))
+                deliver_click(*d, id);
+        });
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        QObject::connect(list, &QListWidget::itemSelectionChanged, list,
+                         [d, w, id] { on_selection_changed(d, w, id); });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                         [d, w, id] { on_double_click(d, w, id); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QObject::connect(combo, &QComboBox::activated, combo,
+                         [d, w, id] { on_selection_changed(d, w, id); });
+    } else if (auto* tabs = dynamic_cast<TabControl*>(widget)) {
+        QObject::connect(tabs->bar, &QTabBar::currentChanged, tabs,
+                         [d, w, id, tabs](int index) { on_tab_changed(d, w, id, tabs, index); });
+    }
+}

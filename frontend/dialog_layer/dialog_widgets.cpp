@@ -1,0 +1,83 @@
+// Dialog window, tab control and image button widgets.
+#include "frontend/dialog_layer/dialog_widgets.h"
+
+#include <QCloseEvent>
+#include <QStyleOptionButton>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+#include <QTabBar>
+
+#include "frontend/dialog_layer/layer_internal.h"
+
+DialogWindow::DialogWindow(DialogObject& obj, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), object(&obj), top_level(flags.testFlag(Qt::Window))
+{
+}
+
+DialogWindow::~DialogWindow()
+{
+    // Destroyed together with a parent window: the handler still hears of it.
+    if (object && object->window == this)
+        destroy_window(*object, true);
+}
+
+void DialogWindow::set_close_enabled(bool enabled)
+{
+    if (!top_level || windowFlags().testFlag(Qt::WindowCloseButtonHint) == enabled)
+        return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowCloseButtonHint, enabled);
+    if (shown)
+        show();  // changing the flags hides the window
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (object && !painting_only())
+        deliver_click(*object, 2);
+}
+
+TabControl::TabControl(QWidget* parent) : QWidget(parent), bar(new QTabBar(this))
+{
+    bar->setDrawBase(false);
+    bar->setExpanding(false);
+    bar->setUsesScrollButtons(true);
+}
+
+QRect TabControl::display_area() const
+{
+    const int top = bar->sizeHint().height();
+    return QRect(2, top + 2, qMax(0, width() - 4), qMax(0, height() - top - 4));
+}
+
+void TabControl::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    frame.rect = QRect(0, bar->sizeHint().height(), width(), height() - bar->sizeHint().height());
+    frame.tabBarSize = bar->sizeHint();
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+}
+
+void TabControl::resizeEvent(QResizeEvent*)
+{
+    bar->setGeometry(0, 0, width(), bar->sizeHint().height());
+}
+
+void ImageButton::paintEvent(QPaintEvent* event)
+{
+    if (icon().isNull()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    const QList<QSize> sizes = icon().availableSizes();
+    if (!sizes.isEmpty())
+        option.iconSize = sizes.first().boundedTo(size());  // the image's own size
+    painter.drawControl(QStyle::CE_PushButton, option);
+}

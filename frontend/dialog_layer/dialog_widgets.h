@@ -1,0 +1,52 @@
+// The Qt widgets behind dialog windows and the controls that need more
+// than a stock widget.
+#pragma once
+
+#include <QPushButton>
+#include <QRect>
+#include <QWidget>
+
+class QTabBar;
+struct DialogObject;
+
+// A dialog's window. Closing it acts as a click on the dialog's button of id 2.
+class DialogWindow : public QWidget {
+public:
+    DialogWindow(DialogObject& object, QWidget* parent, Qt::WindowFlags flags);
+    ~DialogWindow() override;
+
+    DialogObject* object;
+    bool top_level;
+
+    // The close box follows the enabled state of the button of id 2.
+    void set_close_enabled(bool enabled);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// A tab control: a row of tabs over a framed display area. The pages are
+// child windows of this widget, placed over the display area.
+class TabControl : public QWidget {
+public:
+    explicit TabControl(QWidget* parent);
+
+    QTabBar* bar;
+    int current = -1;  // the selected tab as the layer last recorded it, 0-based
+
+    QRect display_area() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// A push button that shows its image in place of its caption, once it has
+// one; the caption stays the button's text.
+class ImageButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

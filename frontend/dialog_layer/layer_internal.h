@@ -1,0 +1,53 @@
+// Declarations shared by the dialog layer's own files.
+#pragma once
+
+#include <QFont>
+
+#include "frontend/dialog_layer/dialog_layer.h"
+
+class TabControl;
+class QWidget;
+
+// Controls and values (control_values.cpp): no window traffic.
+ControlState* find_control(DialogObject& dialog, int control_id);
+void init_control(ControlState& control, const ControlTemplate& layout);
+bool change_int(ControlState& c, int value, int index);
+bool change_flag(ControlState& c, bool value, int index);
+bool change_text(ControlState& c, std::string_view text, int index);
+bool give_int(const ControlState& c, int& value, int index);
+bool give_flag(const ControlState& c, bool& value, int index);
+bool give_text(const ControlState& c, std::string& text, int index);
+
+// Window traffic (window_read.cpp, window_write.cpp).
+void read_control(ControlState& c);
+void write_control(DialogObject& dialog, ControlState& c);
+bool layer_is_writing();
+void show_selected_page(TabControl& tabs, const ControlState& c);
+void hide_page_of_tab(TabControl& tabs, const ControlState& c, int tab);
+
+// Which pending controls are written (window_write.cpp).
+void write_pending(DialogObject& dialog, bool every_control);
+void write_after_store(DialogObject& dialog);
+void flush_held_writes();
+void forget_held(DialogObject& dialog);
+
+// Handler calls (handler_calls.cpp).
+void call_handler(DialogObject& dialog, DialogHandler handler, int id, int reason,
+                  bool write_after = true);
+void default_button_handler(DialogObject& dialog, int control_id, int reason);
+void deliver_click(DialogObject& dialog, int control_id);
+
+// Painting while a handler runs, without taking input (window_paint.cpp).
+void paint_now(QWidget* widget);
+bool painting_only();
+
+// Window life (window_create.cpp, window_destroy.cpp, control_widgets.cpp).
+void destroy_window(DialogObject& dialog, bool widget_dying = false);
+QWidget* create_control_widget(QWidget* parent, const ControlTemplate& t, const QFont& font);
+void connect_control_events(DialogObject& dialog, ControlState& c);
+void start_layer();
+
+// Dialog units (dialog_units.cpp).
+QFont dialog_font();
+int dialog_units_x(const QFont& font, int units);
+int dialog_units_y(const QFont& font, int units);

@@ -1,0 +1,79 @@
+// Reading a control's state from its window into the object, so that a
+// store keeps what the user changed (a selection, a tick).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+
+#include "frontend/dialog_layer/dialog_widgets.h"
+#include "frontend/dialog_layer/layer_internal.h"
+
+namespace {
+
+std::string text_of(const QString& s)
+{
+    return s.toStdString();
+}
+
+void read_list(ControlState& c, QListWidget& list)
+{
+    const int count = list.count();
+    if (!c.items_in_window) {
+        c.items.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            c.items[static_cast<std::size_t>(i)] = text_of(list.item(i)->text());
+        c.items_in_window = !list.isSortingEnabled();
+    }
+    c.numbers.assign(static_cast<std::size_t>(count), 0);
+    std::size_t k = 0;
+    for (int i = 0; i < count; ++i)
+        if (list.item(i)->isSelected())
+            c.numbers[k++] = i + 1;
+}
+
+void read_combo(ControlState& c, QComboBox& combo)
+{
+    const int count = combo.count();
+    if (!c.items_in_window) {
+        c.items.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            c.items[static_cast<std::size_t>(i)] = text_of(combo.itemText(i));
+        c.items_in_window = true;
+    }
+    c.selected = combo.currentIndex() < 0 ? 1 : combo.currentIndex() + 1;
+}
+
+void read_tabs(ControlState& c, TabControl& tabs)
+{
+    const int count = tabs.bar->count();
+    c.items.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        c.items[static_cast<std::size_t>(i)] = text_of(tabs.bar->tabText(i));
+    c.numbers.resize(static_cast<std::size_t>(count), 0);
+    c.selected = tabs.current < 0 ? 1 : tabs.current + 1;
+}
+
+}  // namespace
+
+void read_control(ControlState& c)
+{
+    QWidget* w = c.widget;
+    if (!w)
+        return;
+    c.enabled = !w->testAttribute(Qt::WA_ForceDisabled);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        c.text = text_of(label->text());
+    else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        c.text = text_of(check->text());
+        c.ticked = check->isChecked();
+    } else if (auto* button = qobject_cast<QPushButton*>(w))
+        c.text = text_of(button->text());
+    else if (auto* list = qobject_cast<QListWidget*>(w))
+        read_list(c, *list);
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        read_combo(c, *combo);
+    else if (auto* tabs = dynamic_cast<TabControl*>(w))
+        read_tabs(c, *tabs);
+    // A progress bar's range and position change only by stores: the object holds them.
+}
