@@ -70,7 +70,10 @@ ResultFile open_existing_result_file(const std::string& path, int unit)
 
 ResultFile open_or_create_result_file(const std::string& path, int unit)
 {
-    return open_result_file(path, unit, O_RDWR | O_CREAT);
+    // Read-only when it exists, so that a write-protected file still opens.
+    if (::access(path.c_str(), F_OK) == 0)
+        return open_result_file(path, unit, O_RDONLY);
+    return open_result_file(path, unit, O_RDONLY | O_CREAT);
 }
 
 void close_result_file(ResultFile& file)

@@ -149,6 +149,13 @@ TEST_F(ResultErrors, MissingElem0IsCreatedEmpty)
     remove("elem0.unf");
     read_result_files(dir, nullptr);
     EXPECT_TRUE(element_table.empty());
+    // A write-protected elem0.unf is read like any other.
+    control_data.nelem = 2;
+    model.incidences = {{1, 2}, {2, 0}, {0, 1}};
+    write_all(model);
+    std::filesystem::permissions(dir + "elem0.unf", std::filesystem::perms::owner_read);
+    read_result_files(dir, nullptr);
+    EXPECT_EQ(element_table[1].node2, 3);
 }
 
 TEST_F(ResultErrors, IncidentElementOutsideTheElementsIsADataErrorNamingFileAndValue)
