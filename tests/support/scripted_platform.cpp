@@ -36,16 +36,16 @@ std::string filters_text(const std::vector<FileFilter>& filters)
 
 struct ScriptedCalls {
     template <typename Step>
-    static Step* next_step(const char* what)
+    static Step* next_step(const char* what, const std::string& detail)
     {
         ScriptedPlatform& p = *active;
         if (p.next_ >= p.script_.size()) {
-            ADD_FAILURE() << "unscripted " << what << " (script has " << p.script_.size() << " steps)";
+            ADD_FAILURE() << "unscripted " << what << " " << detail << " (script has " << p.script_.size() << " steps)";
             return nullptr;
         }
         Step* step = std::get_if<Step>(&p.script_[p.next_]);
         if (!step) {
-            ADD_FAILURE() << "step " << p.next_ + 1 << " of the script is not a " << what;
+            ADD_FAILURE() << "step " << p.next_ + 1 << " of the script is not a " << what << ": " << detail;
             return nullptr;
         }
         ++p.next_;
@@ -57,11 +57,9 @@ struct ScriptedCalls {
     {
         active->shown_boxes.push_back({text, caption, buttons, icon, owner != nullptr});
         const std::size_t number = active->next_ + 1;
-        ExpectedBox* box = next_step<ExpectedBox>("message box");
-        if (!box) {
-            ADD_FAILURE() << "box text \"" << text << "\", caption \"" << caption << "\"";
+        ExpectedBox* box = next_step<ExpectedBox>("message box", "text \"" + text + "\", caption \"" + caption + "\"");
+        if (!box)
             return MB_CLOSED;
-        }
         SCOPED_TRACE("message box, script step " + std::to_string(number));
         EXPECT_EQ(text, box->text);
         EXPECT_EQ(caption, box->caption);
@@ -79,11 +77,9 @@ struct ScriptedCalls {
     static bool choose_file(const FileChooserRequest& request, std::string& chosen)
     {
         const std::size_t number = active->next_ + 1;
-        ExpectedChooser* chooser = next_step<ExpectedChooser>("file chooser");
-        if (!chooser) {
-            ADD_FAILURE() << "chooser title \"" << request.title << "\"";
+        ExpectedChooser* chooser = next_step<ExpectedChooser>("file chooser", "titled \"" + request.title + "\"");
+        if (!chooser)
             return false;
-        }
         SCOPED_TRACE("file chooser, script step " + std::to_string(number));
         EXPECT_EQ(request.title, chooser->title);
         EXPECT_EQ(filters_text(request.filters), filters_text(chooser->filters));

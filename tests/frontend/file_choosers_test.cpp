@@ -1,0 +1,103 @@
+// The working-directory and save-file choosers, answered by a scripted platform.
+#include <gtest/gtest.h>
+
+#include "frontend/file_choosers.h"
+#include "results/shared_state.h"
+#include "tests/support/scripted_platform.h"
+
+namespace {
+
+ExpectedChooser working_directory_chooser(bool accept, const std::string& chosen)
+{
+    return {"Select Any File in the Working Directory", {{"All files", "*.*"}}, 1, "../work", "comdin.dat", "",
+            accept, chosen, {}};
+}
+
+ExpectedChooser save_chooser(const std::string& initial, bool accept, const std::string& chosen)
+{
+    return {"Select \"Save\" File",
+            {{"Dat Files", "*.dat"}, {"Text Files", "*.txt"}, {"All files", "*.*"}},
+            1, initial, "save.dat", ".", accept, chosen, {}};
+}
+
+struct ChoosersFixture : testing::Test {
+    ScriptedPlatform platform;
+    void SetUp() override { working_directory = "/previous/Case1/"; }
+};
+
+}  // namespace
+
+TEST_F(ChoosersFixture, WorkingDirectoryIsTheChosenFilesDirectoryWithItsSlash)
+{
+    const std::string long_dir = "/data/" + std::string(300, 'd') + "/";
+    struct Case {
+        std::string chosen;
+        std::string directory;
+    };
+    const Case cases[] = {
+        {"/data/runs/Case2/comdin.dat", "/data/runs/Case2/"},
+        {"/comdin.dat", "/"},
+        {"/data/my runs/Case 3/not yet there.txt", "/data/my runs/Case 3/"},
+        {long_dir + "comdin.dat", long_dir},  // held whole, never cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        platform.expect_chooser(working_directory_chooser(true, c.chosen));
+        int32_t status = -7;
+        choose_working_directory(working_directory, status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(working_directory, c.directory);
+    }
+}
+
+TEST_F(ChoosersFixture, CancelledWorkingDirectoryPickKeepsThePreviousDirectory)
+{
+    platform.expect_chooser(working_directory_chooser(false, "/elsewhere/comdin.dat"));
+    int32_t status = -7;
+    choose_working_directory(working_directory, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(working_directory, "/previous/Case1/");
+}
+
+TEST_F(ChoosersFixture, SaveChooserGivesTheFullPathOrLeavesTheProposedName)
+{
+    struct Case {
+        bool accept;
+        std::string chosen;
+        int32_t status;
+        std::string buffer;
+    };
+    const Case cases[] = {
+        {true, "/previous/Case1/save.dat", 1, "/previous/Case1/save.dat"},
+        {true, "/data/my reports/final report.txt", 1, "/data/my reports/final report.txt"},
+        {false, "/ignored.dat", 0, "save.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        // Every save opens with the first filter, whatever was picked before.
+        platform.expect_chooser(save_chooser(working_directory, c.accept, c.chosen));
+        std::string report_path = "save.dat";
+        int32_t status = -7;
+        choose_save_file(working_directory, "Select \"Save\" File", report_path, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(report_path, c.buffer);
+    }
+}
+
+TEST_F(ChoosersFixture, ChooserOpenedInsideAnotherDeliversToItsOwnCaller)
+{
+    ExpectedChooser outer = save_chooser("/previous/Case1/", true, "/previous/Case1/outer.dat");
+    outer.during = [] {
+        int32_t inner_status = 0;
+        choose_working_directory(working_directory, inner_status);
+        EXPECT_EQ(inner_status, 1);
+    };
+    platform.expect_chooser(outer);
+    platform.expect_chooser(working_directory_chooser(true, "/data/Case9/el.unf"));
+    std::string report_path = "save.dat";
+    int32_t status = 0;
+    choose_save_file(working_directory, "Select \"Save\" File", report_path, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(report_path, "/previous/Case1/outer.dat");
+    EXPECT_EQ(working_directory, "/data/Case9/");
+}
