@@ -11,6 +11,8 @@ struct DialogObject;
 
 // A dialog's window. Closing it acts as a click on the dialog's button of id 2.
 class DialogWindow : public QWidget {
+    Q_OBJECT
+
 public:
     DialogWindow(DialogObject& object, QWidget* parent, Qt::WindowFlags flags);
     ~DialogWindow() override;
@@ -28,6 +30,8 @@ protected:
 // A tab control: a row of tabs over a framed display area. The pages are
 // child windows of this widget, placed over the display area.
 class TabControl : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TabControl(QWidget* parent);
 
@@ -44,6 +48,8 @@ protected:
 // A push button that shows its image in place of its caption, once it has
 // one; the caption stays the button's text.
 class ImageButton : public QPushButton {
+    Q_OBJECT
+
 public:
     using QPushButton::QPushButton;
 

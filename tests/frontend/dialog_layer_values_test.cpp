@@ -1,0 +1,239 @@
+// Values held by dialog objects, and how they meet the window: stores and
+// fetches per control class, read-before-store, list rebuilds, template
+// geometry in dialog units.
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "frontend/dialog_layer/dialog_layer.h"
+#include "resources/control_ids.h"
+
+namespace {
+
+class PageValues : public ::testing::Test {
+protected:
+    DialogObject page;
+    void SetUp() override { ASSERT_TRUE(DLGLOADTEMPLATE(STRESS_PAGE, page)); }
+    void TearDown() override
+    {
+        DLGEXIT(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void show()
+    {
+        ASSERT_TRUE(DLGMODELESS(page));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_window(page)));
+    }
+    QListWidget* list(int id) { return qobject_cast<QListWidget*>(dialog_control_widget(page, id)); }
+    QComboBox* combo(int id) { return qobject_cast<QComboBox*>(dialog_control_widget(page, id)); }
+    void fill(int id, std::initializer_list<const char*> texts)
+    {
+        ASSERT_TRUE(DLGSTOREINT(page, id, static_cast<int>(texts.size()), PROP_ITEM_COUNT));
+        int n = 1;
+        for (const char* t : texts)
+            ASSERT_TRUE(DLGSTORETEXT(page, id, t, n++));
+    }
+    std::string text(int id, int index)
+    {
+        std::string t = "unchanged";
+        EXPECT_TRUE(DLGFETCHTEXT(page, id, t, index));
+        return t;
+    }
+    int integer(int id, int index)
+    {
+        int v = -999;
+        EXPECT_TRUE(DLGFETCHINT(page, id, v, index));
+        return v;
+    }
+};
+
+TEST(DialogTemplates, UnknownTemplateDoesNotLoad)
+{
+    DialogObject d;
+    EXPECT_FALSE(DLGLOADTEMPLATE(99, d));
+    EXPECT_FALSE(DLGMODELESS(d));
+}
+
+TEST(DialogTemplates, UnnamedControlsCannotBeAddressed)
+{
+    DialogObject d;
+    ASSERT_TRUE(DLGLOADTEMPLATE(MAIN_DIALOG, d));
+    std::string t;
+    EXPECT_FALSE(DLGSTORETEXT(d, -1, "changed"));
+    EXPECT_FALSE(DLGFETCHTEXT(d, -1, t));
+    EXPECT_FALSE(DLGSTOREFLAG(d, 4711, true));
+    ASSERT_TRUE(DLGFETCHTEXT(d, TIME_STEP_TEXT, t));
+    EXPECT_EQ(t, "Time_Step\nNo. of Steps");
+    ASSERT_TRUE(DLGMODELESS(d, SHOW_HIDDEN));
+    bool found_label = false;
+    for (QLabel* l : dialog_window(d)->findChildren<QLabel*>())
+        found_label |= l->text() == "Save File Language";
+    EXPECT_TRUE(found_label);
+    DLGEXIT(d);
+}
+
+TEST(DialogTemplates, GeometryFollowsTheDialogFont)
+{
+    DialogObject d;
+    ASSERT_TRUE(DLGLOADTEMPLATE(MAIN_DIALOG, d));
+    ASSERT_TRUE(DLGMODELESS(d, SHOW_HIDDEN));
+    QWidget* w = dialog_window(d);
+    const QFontMetricsF fm(w->font());
+    const double hx = fm.horizontalAdvance(
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0 / 4.0;
+    const double vy = fm.height() / 8.0;
+    EXPECT_TRUE(w->font().pointSize() == 8 || w->font().pointSize() == 9);
+    EXPECT_EQ(w->width(), qRound(340 * hx));
+    EXPECT_EQ(w->height(), qRound(278 * vy));
+    const QRect exit = dialog_control_widget(d, EXIT_BUTTON)->geometry();
+    EXPECT_EQ(exit, QRect(qRound(293 * hx), qRound(257 * vy), qRound(40 * hx), qRound(15 * vy)));
+    EXPECT_TRUE(dialog_control_widget(d, CANCEL_BUTTON)->isHidden());
+    DLGEXIT(d);
+}
+
+TEST_F(PageValues, WrongIndexesChangeNothing)
+{
+    fill(ELEMENT_LIST, {"1", "2"});
+    EXPECT_FALSE(DLGSTORETEXT(page, ELEMENT_LIST, "3", 3));  // beyond the count
+    EXPECT_FALSE(DLGSTORETEXT(page, ELEMENT_LIST, "0", 0));
+    EXPECT_FALSE(DLGSTOREINT(page, ELEMENT_LIST, 1, PROP_RANGE_MAX));
+    EXPECT_FALSE(DLGSTOREINT(page, END_NODES_TEXT, 1));
+    EXPECT_FALSE(DLGSTOREINT(page, ELEMENT_LIST, -1, PROP_ITEM_COUNT));
+    EXPECT_EQ(integer(ELEMENT_LIST, PROP_ITEM_COUNT), 2);
+    EXPECT_EQ(text(ELEMENT_LIST, 2), "2");
+    EXPECT_EQ(integer(ELEMENT_LIST, 7), 0);  // integer item beyond the count reads 0
+}
+
+TEST_F(PageValues, TextsLoseTrailingBlanksAndListItemsAreCut)
+{
+    ASSERT_TRUE(DLGSTORETEXT(page, END_NODES_TEXT, "  12 - 14   "));
+    EXPECT_EQ(text(END_NODES_TEXT, PROP_TEXT), "  12 - 14");
+    fill(ELEMENT_LIST, {"x"});
+    ASSERT_TRUE(DLGSTORETEXT(page, ELEMENT_LIST, std::string(300, 'a'), 1));
+    EXPECT_EQ(text(ELEMENT_LIST, 1).size(), 256u);
+    std::array<char, 6> fixed{};
+    ASSERT_TRUE(DLGFETCHTEXT(page, END_NODES_TEXT, fixed));
+    EXPECT_EQ(std::string(fixed.data(), 6), "  12 -");
+}
+
+TEST_F(PageValues, ItemCountKeepsTextsAndClearsSelection)
+{
+    show();
+    fill(ELEMENT_LIST, {"1", "2", "3"});
+    ASSERT_TRUE(DLGSTOREINT(page, ELEMENT_LIST, 2, 1));
+    EXPECT_EQ(list(ELEMENT_LIST)->currentRow(), 1);
+    ASSERT_TRUE(DLGSTOREINT(page, ELEMENT_LIST, 5, PROP_ITEM_COUNT));
+    QListWidget* w = list(ELEMENT_LIST);
+    ASSERT_EQ(w->count(), 5);
+    EXPECT_EQ(w->item(2)->text(), "3");
+    EXPECT_EQ(w->item(4)->text(), "");
+    EXPECT_TRUE(w->selectedItems().isEmpty());
+    EXPECT_EQ(integer(ELEMENT_LIST, 1), 0);
+    EXPECT_EQ(text(ELEMENT_LIST, PROP_STATE), "");
+}
+
+TEST_F(PageValues, BlankItemShowsAsEmptyRow)
+{
+    show();
+    fill(ELEMENT_LIST, {"7", "      ", "9"});
+    QListWidget* w = list(ELEMENT_LIST);
+    ASSERT_EQ(w->count(), 3);
+    EXPECT_EQ(w->item(1)->text(), "");
+    const int row = w->visualItemRect(w->item(0)).height();
+    EXPECT_GT(row, 0);
+    EXPECT_EQ(w->visualItemRect(w->item(1)).height(), row);
+    EXPECT_EQ(w->visualItemRect(w->item(2)).top(), w->visualItemRect(w->item(1)).bottom() + 1);
+}
+
+TEST_F(PageValues, DropDownWithoutSelectionFetchesAsItemOne)
+{
+    fill(STRESS_EXTREME_COMBO, {"MAX Max", "MIN Min"});
+    show();
+    ASSERT_EQ(combo(STRESS_EXTREME_COMBO)->currentIndex(), -1);
+    EXPECT_EQ(integer(STRESS_EXTREME_COMBO, PROP_STATE), 1);
+    EXPECT_EQ(text(STRESS_EXTREME_COMBO, PROP_STATE), "MAX Max");
+    ASSERT_TRUE(DLGSTOREINT(page, STRESS_EXTREME_COMBO, 2, PROP_STATE));
+    EXPECT_EQ(combo(STRESS_EXTREME_COMBO)->currentIndex(), 1);
+    EXPECT_EQ(text(STRESS_EXTREME_COMBO, PROP_DEFAULT), "MIN Min");
+}
+
+TEST_F(PageValues, EmptyDropDownFetchesBlankText)
+{
+    show();
+    EXPECT_EQ(integer(STRESS_EXTREME_COMBO, PROP_STATE), 1);
+    EXPECT_EQ(text(STRESS_EXTREME_COMBO, PROP_STATE), "");
+    std::array<char, 4> fixed{'x', 'x', 'x', 'x'};
+    ASSERT_TRUE(DLGFETCHTEXT(page, STRESS_EXTREME_COMBO, fixed, PROP_STATE));
+    EXPECT_EQ(std::string(fixed.data(), 4), "    ");
+}
+
+TEST_F(PageValues, StoreKeepsTheUsersSelection)
+{
+    show();
+    fill(ELEMENT_LIST, {"10", "20", "30"});
+    QListWidget* w = list(ELEMENT_LIST);
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, w->visualItemRect(w->item(2)).center());
+    ASSERT_EQ(w->currentRow(), 2);
+    ASSERT_TRUE(DLGSTORETEXT(page, ELEMENT_LIST, "31", 3));  // rebuilds the list
+    EXPECT_EQ(w->item(2)->text(), "31");
+    ASSERT_EQ(w->selectedItems().size(), 1);
+    EXPECT_EQ(w->row(w->selectedItems().first()), 2);
+    EXPECT_EQ(integer(ELEMENT_LIST, 1), 3);
+    EXPECT_EQ(text(ELEMENT_LIST, PROP_STATE), "31");
+}
+
+TEST_F(PageValues, SortedListOrdersItsItems)
+{
+    fill(MAX_STRESS_VALUE, {"b", "a"});
+    show();
+    QListWidget* w = list(MAX_STRESS_VALUE);
+    ASSERT_EQ(w->count(), 2);
+    EXPECT_EQ(w->item(0)->text(), "a");
+    EXPECT_EQ(text(MAX_STRESS_VALUE, 1), "a");  // read back in the window's order
+}
+
+TEST_F(PageValues, ValuesStoredBeforeTheWindowReachItWhenMade)
+{
+    fill(ELEMENT_LIST, {"1", "2"});
+    ASSERT_TRUE(DLGSTOREINT(page, ELEMENT_LIST, 2, 1));
+    ASSERT_TRUE(DLGSTOREFLAG(page, ELEMENT_LIST, false, PROP_ENABLED));
+    ASSERT_TRUE(DLGSTORETEXT(page, STRESS_UNIT_TEXT, "MPa"));
+    show();
+    EXPECT_EQ(list(ELEMENT_LIST)->count(), 2);
+    EXPECT_EQ(list(ELEMENT_LIST)->currentRow(), 1);
+    EXPECT_FALSE(list(ELEMENT_LIST)->isEnabled());
+    EXPECT_EQ(qobject_cast<QLabel*>(dialog_control_widget(page, STRESS_UNIT_TEXT))->text(), "MPa");
+}
+
+TEST(ProgressValues, RangeAndPositionReachTheBar)
+{
+    DialogObject d;
+    ASSERT_TRUE(DLGLOADTEMPLATE(PROGRESS_DIALOG, d));
+    ASSERT_TRUE(DLGMODELESS(d));
+    auto* bar = qobject_cast<QProgressBar*>(dialog_control_widget(d, PROGRESS_BAR));
+    ASSERT_TRUE(DLGSTOREINT(d, PROGRESS_BAR, 0, PROP_RANGE_MIN));
+    ASSERT_TRUE(DLGSTOREINT(d, PROGRESS_BAR, 70000, PROP_RANGE_MAX));  // 16 bits at most
+    ASSERT_TRUE(DLGSTOREINT(d, PROGRESS_BAR, 300, PROP_POSITION));
+    EXPECT_EQ(bar->maximum(), 65535);
+    EXPECT_EQ(bar->value(), 300);
+    int v = 0;
+    ASSERT_TRUE(DLGFETCHINT(d, PROGRESS_BAR, v));
+    EXPECT_EQ(v, 300);
+    DLGEXIT(d);
+}
+
+TEST(ButtonImages, GeneratedFilesLoad)
+{
+    // Tests run from the program's bin directory, beside uir/.
+    const QString bin = QCoreApplication::applicationDirPath() + "/uir";
+    EXPECT_FALSE(QPixmap(bin + "/Select3.bmp").isNull());
+    EXPECT_FALSE(QIcon(bin + "/Save.ico").pixmap(16, 16).isNull());
+    EXPECT_EQ(QImage(bin + "/Notepad.ico").size(), QSize(16, 16));
+}
+
+}  // namespace
