@@ -54,8 +54,10 @@ void centre_on_screen(QWidget* w)
 
 void show_with(QWidget* w, int show_command)
 {
-    if (show_command == SHOW_HIDDEN)
+    if (show_command == SHOW_HIDDEN) {
+        w->hide();  // a child stays hidden when its parent is shown
         return;
+    }
     if (show_command == SHOW_MINIMIZED || show_command == 6 || show_command == 7)
         w->showMinimized();
     else
