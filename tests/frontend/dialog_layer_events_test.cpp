@@ -309,3 +309,40 @@ TEST_F(MainDialog, StoresDuringDestroyStayInTheObject)
 }
 
 }  // namespace
+
+namespace {
+
+// A handler of another dialog running nested inside a handler (as in a wait
+// without owner) has its own dialog as the running one; the outer dialog's
+// stores stay pending until the outer handler returns.
+TEST_F(MainDialog, NestedHandlerRestoresTheRunningDialog)
+{
+    static DialogObject *inner, *after_inner;
+    static bool outer_store_written_early;
+    inner = after_inner = nullptr;
+    DLGSTOREINT(displacement_page, NODE_LIST, 2, PROP_ITEM_COUNT);
+    on_call = [](DialogObject& d, int id, int) {
+        if (id == NODE_LIST) {
+            inner = dialog_whose_handler_runs();
+            return;
+        }
+        if (id != BEGIN_BUTTON)
+            return;
+        DLGSTORETEXT(d, PROBLEM_TITLE_TEXT, "outer");
+        auto* list = qobject_cast<QListWidget*>(dialog_control_widget(displacement_page, NODE_LIST));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        after_inner = dialog_whose_handler_runs();
+        outer_store_written_early =
+            qobject_cast<QLabel*>(dialog_control_widget(d, PROBLEM_TITLE_TEXT))->text() == "outer";
+    };
+    click(BEGIN_BUTTON);
+    EXPECT_EQ(inner, &displacement_page);
+    EXPECT_EQ(after_inner, &main_dialog);
+    EXPECT_FALSE(outer_store_written_early);
+    EXPECT_EQ(qobject_cast<QLabel*>(dialog_control_widget(main_dialog, PROBLEM_TITLE_TEXT))->text(),
+              "outer");
+    EXPECT_EQ(dialog_whose_handler_runs(), nullptr);
+}
+
+}  // namespace
