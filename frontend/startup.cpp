@@ -16,9 +16,9 @@ namespace {
 constexpr unsigned MXCSR_FLUSH_TO_ZERO = 1u << 15;
 constexpr unsigned MXCSR_DENORMALS_ARE_ZERO = 1u << 6;
 
-QPixmap load_image(const char* name)
+QImage load_image(const char* name)
 {
-    QPixmap image;
+    QImage image;
     image.load(QString::fromStdString(image_directory + name));
     return image;  // null when missing or unreadable
 }

@@ -2,18 +2,16 @@
 // that tests can drive them one by one.
 #pragma once
 
-#include <QIcon>
-#include <QPixmap>
-#include <QSize>
+#include <QImage>
 
 #include <string>
 
 // The images of BEGIN_BUTTON, SAVE_BUTTON and VIEW_BUTTON, loaded once from
 // image_directory; a null one leaves its button without picture.
 struct ButtonImages {
-    QPixmap begin_bitmap;  // Select3.bmp
-    QPixmap save_icon;     // Save.ico
-    QPixmap viewer_icon;   // Notepad.ico
+    QImage begin_bitmap;  // Select3.bmp
+    QImage save_icon;     // Save.ico
+    QImage viewer_icon;   // Notepad.ico
 };
 extern ButtonImages button_images;
 

@@ -1,5 +1,7 @@
 // The program entry and the two handlers of the main dialog itself.
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "frontend/app_state.h"
@@ -37,12 +39,12 @@ int start_up_failure()
     return 1;
 }
 
-void put_image(int button_id, const QPixmap& image)
+void put_image(int button_id, const QImage& image)
 {
     auto* button = qobject_cast<QPushButton*>(dialog_control_widget(main_dialog, button_id));
     if (!button || image.isNull())
         return;  // a missing image leaves the button without picture
-    button->setIcon(QIcon(image));
+    button->setIcon(QIcon(QPixmap::fromImage(image)));
     button->setIconSize(image.size());
 }
 
