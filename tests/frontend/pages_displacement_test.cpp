@@ -266,6 +266,20 @@ TEST_F(DisplacementPage, CreatedBeforeAnyLoadKeepsTheTemplate)
     EXPECT_EQ(text(DIRECTION_CAPTION), "Extreme in \nDIRECTION");
 }
 
+TEST_F(DisplacementPage, DestroyedAfterALoadRefillsOnlyTheObject)
+{
+    DLGEXIT(page);
+    show_page(setup_displacement_page);
+    four_node_model();
+    setup();
+    choose_node(3);
+    // At exit the set-up runs once more, with REASON_DESTROY, on the dying window.
+    DLGEXIT(page);
+    EXPECT_EQ(dialog_window(page), nullptr);
+    EXPECT_EQ(values(), (Rows{"-3.", "", ""}));
+    EXPECT_EQ(items(EXTREME_NODES_LIST), (Rows{"2"}));
+}
+
 TEST_F(DisplacementPage, NoChosenNodeReadsNoNode)
 {
     four_node_model();
