@@ -35,6 +35,16 @@ void end_by(Ending ending)
     }
 }
 
+std::string ending_name(const ::testing::TestParamInfo<Ending>& info)
+{
+    switch (info.param) {
+    case Ending::escape_key: return "EscapeKey";
+    case Ending::close_box: return "CloseBox";
+    case Ending::exit_button: return "ExitButton";
+    }
+    return "Unknown";
+}
+
 class EndOfRun : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(EndOfRun, EndsTheLoopWithZeroReleasesTheDialogsAndFreesTheTables)
@@ -60,7 +70,8 @@ TEST_P(EndOfRun, EndsTheLoopWithZeroReleasesTheDialogsAndFreesTheTables)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndOfRun,
-                         ::testing::Values(Ending::escape_key, Ending::close_box, Ending::exit_button));
+                         ::testing::Values(Ending::escape_key, Ending::close_box, Ending::exit_button),
+                         ending_name);
 
 TEST(EndOfRunWithViewers, AsksAboutTheRunningViewersAfterTheLoop)
 {

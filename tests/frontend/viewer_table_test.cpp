@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{1, "1 Copy of \"Notepad\" Is Still Running!\nWould You Like to Terminate It?"},
         QuestionCase{3, "3 Copies of \"Notepad\" Are Still Running!\nWould You Like to Terminate Them?"},
         QuestionCase{12, "12 Copies of \"Notepad\" Are Still Running!\nWould You Like to Terminate Them?"},
-        QuestionCase{100, "100 Copies of \"Notepad\" Are Still Running!\nWould You Like to Terminate Them?"}));
+        QuestionCase{100, "100 Copies of \"Notepad\" Are Still Running!\nWould You Like to Terminate Them?"}),
+    [](const ::testing::TestParamInfo<QuestionCase>& info) {
+        return std::to_string(info.param.running) + "_running";
+    });
 
 TEST_F(ViewerTable, OnlyNoLeavesTheViewersRunning)
 {
