@@ -1,5 +1,7 @@
 #include "frontend/file_choosers.h"
 
+#include <limits.h>
+
 #include "platform/files.h"
 
 void open_file_dialog(const std::string& initial_directory, const std::vector<FileFilter>& filters,
@@ -14,7 +16,9 @@ void open_file_dialog(const std::string& initial_directory, const std::vector<Fi
     request.proposed_name = file_buffer;
     request.default_extension = default_extension;
     std::string chosen;
-    if (choose_file(request, chosen) && !chosen.empty()) {
+    // A path of PATH_MAX characters or more cannot be opened on Linux: the
+    // pick fails like a cancel, and the caller's buffer stays as it was.
+    if (choose_file(request, chosen) && !chosen.empty() && chosen.size() < std::size_t(PATH_MAX)) {
         file_buffer = chosen;
         status = 1;
     } else {

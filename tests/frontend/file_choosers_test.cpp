@@ -84,6 +84,39 @@ TEST_F(ChoosersFixture, SaveChooserGivesTheFullPathOrLeavesTheProposedName)
     }
 }
 
+TEST_F(ChoosersFixture, PathTooLongToOpenGivesStatusZeroAndChangesNothing)
+{
+    // PATH_MAX (4096) counts the ending NUL: 4095 characters still open.
+    const auto path_of = [](std::size_t length) {
+        const std::string tail = "/save.dat";
+        return "/" + std::string(length - 1 - tail.size(), 'p') + tail;
+    };
+    struct Case {
+        std::size_t length;
+        int32_t status;
+    };
+    const Case cases[] = {{4095, 1}, {4096, 0}, {5000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string chosen = path_of(c.length);
+        ASSERT_EQ(chosen.size(), c.length);
+        platform.expect_chooser(save_chooser(working_directory, true, chosen));
+        std::string report_path = "save.dat";
+        int32_t status = -7;
+        choose_save_file(working_directory, "Select \"Save\" File", report_path, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(report_path, c.status == 1 ? chosen : "save.dat");
+
+        platform.expect_chooser(working_directory_chooser(true, chosen));
+        status = -7;
+        choose_working_directory(working_directory, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(working_directory,
+                  c.status == 1 ? chosen.substr(0, chosen.size() - 8) : std::string("/previous/Case1/"));
+        working_directory = "/previous/Case1/";
+    }
+}
+
 TEST_F(ChoosersFixture, ChooserOpenedInsideAnotherDeliversToItsOwnCaller)
 {
     ExpectedChooser outer = save_chooser("/previous/Case1/", true, "/previous/Case1/outer.dat");
