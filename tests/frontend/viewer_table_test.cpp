@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     Counts, ExitQuestion,
     ::testing::Values(
         QuestionCase{1, "1 Copy of \"Notepad\" Is Still Running!\nWould You Like to Terminate It?"},
+        QuestionCase{2, "2 Copies of \"Notepad\" Are Still Running!\nWould You Like to Terminate Them?"},
         QuestionCase{3, "3 Copies of \"Notepad\" Are Still Running!\nWould You Like to Terminate Them?"},
         QuestionCase{12, "12 Copies of \"Notepad\" Are Still Running!\nWould You Like to Terminate Them?"},
         QuestionCase{100, "100 Copies of \"Notepad\" Are Still Running!\nWould You Like to Terminate Them?"}),
