@@ -7,9 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::size_t result_block_bytes = std::size_t(8) << 20;
+// Half a MiB: a block read into the buffer is still in the core's cache when
+// the scan goes over it, and a fresh buffer costs few page faults.
+std::size_t result_block_bytes = std::size_t(512) << 10;
 
 namespace {
+
+// The buffer of the last finished reader, kept for the next one: the readers
+// of a load follow one another, and a reused buffer takes no page faults.
+std::vector<char> spare_buffer;
 
 ResultFile open_result_file(const std::string& path, int unit, int flags)
 {
@@ -107,7 +113,19 @@ void start_sequential_reader(SequentialReader& reader, const ResultFile& file, s
     reader.begin = reader.end = 0;
     reader.position = 0;
     std::size_t capacity = std::max(result_block_bytes, 2 * minimum_take);
+    if (spare_buffer.size() >= capacity && spare_buffer.size() <= 2 * capacity) {
+        reader.buffer.swap(spare_buffer);
+        return;
+    }
     allocate_table([&] { reader.buffer.assign(capacity, 0); });
+}
+
+void finish_sequential_reader(SequentialReader& reader)
+{
+    if (reader.buffer.size() > spare_buffer.size())
+        reader.buffer.swap(spare_buffer);
+    std::vector<char>().swap(reader.buffer);
+    reader.begin = reader.end = 0;
 }
 
 const char* take_bytes(SequentialReader& reader, std::size_t n)

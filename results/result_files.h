@@ -45,6 +45,8 @@ struct SequentialReader {
 
 // minimum_take: the largest take_bytes the caller will ask for.
 void start_sequential_reader(SequentialReader& reader, const ResultFile& file, std::size_t minimum_take);
+// Hands the buffer on to the next reader started; the reader is empty after.
+void finish_sequential_reader(SequentialReader& reader);
 // n contiguous bytes (n no larger than minimum_take), or nullptr when the file
 // ends first. A read failure is error 39.
 const char* take_bytes(SequentialReader& reader, std::size_t n);

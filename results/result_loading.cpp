@@ -63,6 +63,7 @@ void pass_over_element_results(const ResultFile& file, const ElementPass& pass, 
         if (progress_due(k, steps_read, stride))
             report_step(pass, k, progress);
     }
+    finish_sequential_reader(reader);
 }
 
 // el.unf on unit 2, checked to hold every record the pass reads.

@@ -82,6 +82,7 @@ void read_node_incidences(const std::string& directory)
         read_framed_record(reader, slots.data(), 4 * std::size_t(maxinc));
         check_incident_elements(file.path, m, slots);
     }
+    finish_sequential_reader(reader);
     close_result_file(file);
 }
 
@@ -109,6 +110,7 @@ void scan_node_displacements(const std::string& directory, const ProgressCallbac
             if (progress && progress_due(k, steps_read, stride))
                 progress(nsteps > 0 ? int64_t(k + 1) * nnodes : int64_t(nnodes) * nsteps);
         }
+        finish_sequential_reader(reader);
     }
     close_result_file(file);
 }
@@ -128,6 +130,7 @@ void read_element_end_nodes(const std::string& directory)
         element_table[std::size_t(e - 1)].node1 = items[0];
         element_table[std::size_t(e - 1)].node2 = items[1];
     }
+    finish_sequential_reader(reader);
     close_result_file(file);
 }
 
