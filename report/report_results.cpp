@@ -97,8 +97,14 @@ void write_stress_rows(RecordWriter& w, const ReportWidths& widths, int32_t elem
         put_column(w, 1);
         put_text(w, integer_form(e, widths.element));
         put_column(w, 10);
-        put_text(w, end_node_text(element));
-        put_column(w, 27);
+        const std::string end_nodes = end_node_text(element);
+        put_text(w, end_nodes);
+        // A pair written whole past its 12 places must not run into the
+        // stress: 17 characters would end right before column 27.
+        if (end_nodes.size() > 12 && w.position >= 26)
+            put_skip(w, 1);
+        else
+            put_column(w, 27);
         put_text(w, number_text(element.max_stress));
         put_column(w, 44);
         put_text(w, number_text(element.min_stress));

@@ -164,3 +164,53 @@ TEST_F(ReportFile, FileTimeTextIsInLocalTimeWithEnglishNames)
     ::setenv("TZ", "UTC", 1);
     ::tzset();
 }
+
+TEST_F(ReportFile, EndNodePairsAreWrittenWholeAndKeptApartFromTheStress)
+{
+    struct Case { int32_t node1, node2; const char* row; };
+    const Case cases[] = {
+        {10, 12, "1        10  12           5.               -1."},
+        {1234567, 1234567, "2        1234567  1234567 5.               -1."},
+        // 17 characters end at column 26: without the blank the stress
+        // would read as a digit of the second node.
+        {12345678, 1234567, "3        12345678  1234567 5.              -1."},
+        {1234567890, 1234567890, "4        1234567890  1234567890 5.         -1."},
+    };
+    set_model(2, 4, 2, 1);
+    for (int e = 1; e <= 4; ++e)
+        set_element(e, cases[e - 1].node1, cases[e - 1].node2, 5.0f, 0, 0, -1.0f, 0, 0);
+    std::string error;
+    ASSERT_TRUE(write_report_file("save.dat", gates(false, true, false), error)) << error;
+    const std::string report = file_contents("save.dat");
+    for (const Case& c : cases)
+        EXPECT_NE(report.find(std::string("\r\n") + c.row + "\r\n"), std::string::npos) << c.row;
+}
+
+// Integer form 2 is the load case's own field, not a column a longer text
+// could run past: a case outside -9..99 is written as two asterisks, which
+// no reader can take for a case number, rather than widening the line.
+TEST_F(ReportFile, LoadCaseNumberInItsTwoPlaces)
+{
+    struct Case { int32_t number; const char* english; const char* romanian; };
+    const Case cases[] = {
+        {1, "LOADING CASE No. 1", "CAZUL de INCARCARE nr. 1"},
+        {12, "LOADING CASE No.12", "CAZUL de INCARCARE nr.12"},
+        {100, "LOADING CASE No.**", "CAZUL de INCARCARE nr.**"},
+        {-9, "LOADING CASE No.-9", "CAZUL de INCARCARE nr.-9"},
+        {-10, "LOADING CASE No.**", "CAZUL de INCARCARE nr.**"},
+    };
+    set_small_model();
+    for (const Case& c : cases) {
+        load_case_number = c.number;
+        for (ReportLanguage language : {ReportLanguage::english, ReportLanguage::romanian}) {
+            ReportOptions options = gates(false, false, false);
+            options.language = language;
+            std::string error;
+            ASSERT_TRUE(write_report_file("save.dat", options, error)) << error;
+            const std::string line = language == ReportLanguage::english ? c.english : c.romanian;
+            EXPECT_NE(file_contents("save.dat").find("\r\n\r\n" + line + "\r\n------------------\r\n"),
+                      std::string::npos)
+                << line;
+        }
+    }
+}
