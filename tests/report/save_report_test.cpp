@@ -89,6 +89,44 @@ void set_space_model()
     add_support(7, 99.0f, 99.0f, 9.0f, 9.0f, 9, 9, 9, 9, 9, 9);
 }
 
+// A Romanian space frame: ndof 3, 10 nodes, 4 elements; rigid and elastic
+// supports mixed in node order, node 5 both restrained and elastic, a zero
+// elastic constant, a left-over support slot, load case 100.
+void set_romanian_space_model()
+{
+    set_model(10, 4, 3, 3);
+    control_data.nrestr = 3;
+    control_data.nelast = 2;
+    assign_fixed_text(problem_title, "Cadru spatial");
+    assign_fixed_text(control_data.length_unit, "mm");
+    assign_fixed_text(control_data.force_unit, "N");
+    assign_fixed_text(control_data.area_unit, "mm2");
+    load_case_number = 100;
+    restrain(2, 1);
+    restrain(2, 3);
+    restrain(5, 2);
+    set_elastic(5, 3, 250.0f);
+    set_elastic(8, 1, 1500.0f);
+    set_elastic(8, 3, 0.05f);
+    restrain(10, 1);
+    restrain(10, 2);
+    restrain(10, 3);
+    for (int n = 1; n <= 10; ++n)
+        set_node(n, 0.1f * float(n), -0.05f * float(n), 0.125f * float(n % 3), 0.5f, 1.0f, 1.5f);
+    set_node(3, 0.3f, -0.75f, 0.125f, 0.5f, 2.5f, 1.5f);   // Y: 3 and 10 tie with opposite signs
+    set_node(10, 1.0f, 0.75f, 0.125f, 4.0f, 3.0f, 1.5f);   // left out of the list, still searched
+    set_node(5, 0.5f, -0.25f, 2.0f, 0.5f, 1.0f, 3.25f);    // the only Z extreme
+    set_element(1, 1, 2, 250.0f, 0.5f, 2.5f, -10.0f, 0.25f, 0.25f);
+    set_element(2, 2, 5, 125.0f, 1.0f, 1.0f, -20.0f, 1.0f, 0.5f);
+    set_element(3, 5, 8, 250.0f, 1.5f, 0.75f, -30.5f, 2.0f, 2.0f);
+    set_element(4, 8, 10, 0.0f, 0.0f, 0.0f, -30.5f, 0.75f, 3.5f);
+    add_support(2, 40.0f, 0.5f, 1.0f, 0.25f, 10.0f, 20.0f, 30.0f, 0.0f, 0.5f, 0.0f);
+    add_support(5, 12.5f, 0.0f, 3.25f, 0.0f, 0.0f, 0.0f, 12.5f, 0.0f, 0.0f, 0.0f);
+    add_support(8, 0.125f, 0.001f, 2.0f, 4.75f, -0.125f, 0.0f, 0.0f, 0.0f, 0.0f, 0.001f);
+    add_support(10, 1234567.0f, 1.5f, 0.5f, 1.5f, 1234567.0f, -1.0f, 0.0f, 1.5f, 0.0f, 0.0f);
+    add_support(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
 ReportOptions options_for(ReportLanguage language, bool sections, std::time_t run_date)
 {
     ReportOptions options;
@@ -272,4 +310,42 @@ TEST_F(SaveReport, DegenerateModelKeepsEveryRecord)
     EXPECT_TRUE(has("2        1. -  None"));
     EXPECT_TRUE(has("X"));
     EXPECT_TRUE(has("Y        0.5             1.              12"));
+}
+
+TEST_F(SaveReport, RomanianSpaceFrameWithMixedSupports)
+{
+    // The run date is written in local time: two hours east of UTC it is
+    // already the next day.
+    ::setenv("TZ", "XYZ-2", 1);
+    ::tzset();
+    set_romanian_space_model();
+    const std::vector<std::string> lines = report_lines(write_and_compare(
+        options_for(ReportLanguage::romanian, true, run_date_space), "space_romanian_all.dat"));
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has(" Numar de grade de libertate: 3"));
+    EXPECT_TRUE(has(" 2    X         Z"));
+    EXPECT_TRUE(has(" 5         Y     "));
+    EXPECT_TRUE(has("10    X    Y    Z"));
+    EXPECT_TRUE(has(" 5    0.    0.    250."));
+    EXPECT_TRUE(has(" 8    1500.    0.    0.5E-01"));
+    EXPECT_TRUE(has("CAZUL de INCARCARE nr.**"));
+    EXPECT_TRUE(has("Data rularii: Jan 06, 2021; Timp: 01:59:07"));
+    EXPECT_TRUE(has("DEPLASARI EXTREME  (mm):"));
+    EXPECT_TRUE(has("NOD   X               Y               Z"));
+    EXPECT_TRUE(has(" 5    0.5             -0.25           2."));
+    EXPECT_FALSE(has(" 2    0.2             -0.1            0.25"));
+    EXPECT_TRUE(has("Y        -0.75           2.5              310"));
+    EXPECT_TRUE(has("Z        2.              3.25             5"));
+    EXPECT_TRUE(has("TENSIUNI EXTREME  (N/mm2):"));
+    EXPECT_TRUE(has("1        0.5 - 2.5"));
+    EXPECT_TRUE(has("3        1.5 - Nici unul"));
+    EXPECT_TRUE(has("3        2. -  Nici unul"));
+    EXPECT_TRUE(has("4        0.75 - 3.5"));
+    EXPECT_TRUE(has("REACTIUNI EXTREME  (N)"));
+    EXPECT_TRUE(has(" 8            0.125           0.1E-02         2. - 4.75"));
+    EXPECT_TRUE(has("Nod_Suport    Maxima: Proiectii X, Y, Z" + std::string(23, ' ') + "Minima: Proiectii X, Y, Z"));
+    EXPECT_TRUE(has(" 8            -0.125          0.              0.              0.              0.              0.1E-02"));
+    EXPECT_EQ(lines.back(), "Sfarsitul fisierului de salvare");
 }
