@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "results/fatal_error.h"
 #include "results/result_files.h"
@@ -35,25 +36,67 @@ void check_incident_elements(const std::string& path, int32_t node, const std::v
     }
 }
 
-// One step's block of u01.unf records, for nodes first..first+count-1.
-void update_node_displacements(int32_t first, int32_t count, const char* records, int32_t step)
+// One step's block of u01.unf records, for nodes first..first+count-1, with
+// ND directions. Step 0 seeds the extremes; a later step replaces one whose
+// modulus it exceeds.
+template <int ND>
+void node_displacements_of(int32_t first, int32_t count, const char* records, int32_t step)
 {
-    const int32_t ndof = direction_count();
-    const int64_t record_bytes = displacement_record_bytes();
+    constexpr std::size_t record_bytes = 32 * ND;
+    NodeExtremes* nodes = node_table.data() + (first - 1);
+    if (step == 0) {
+        for (int32_t i = 0; i < count; ++i) {
+            std::memcpy(nodes[i].extreme_displacement, records + std::size_t(i) * record_bytes, 4 * ND);
+            for (int j = 0; j < ND; ++j)
+                nodes[i].extreme_time[j] = 0.0f;
+        }
+        return;
+    }
     const float time = step_time(step);
     for (int32_t i = 0; i < count; ++i) {
-        float displacement[3];
-        std::memcpy(displacement, records + i * record_bytes, 4 * std::size_t(ndof));
-        NodeExtremes& node = node_table[std::size_t(first - 1 + i)];
-        for (int32_t j = 0; j < ndof; ++j) {
-            if (step == 0) {
-                node.extreme_displacement[j] = displacement[j];
-                node.extreme_time[j] = 0.0f;
-            } else if (std::fabs(displacement[j]) > std::fabs(node.extreme_displacement[j])) {
-                node.extreme_displacement[j] = displacement[j];
-                node.extreme_time[j] = time;
-            }
+        float displacement[ND];
+        std::memcpy(displacement, records + std::size_t(i) * record_bytes, 4 * ND);
+        NodeExtremes& node = nodes[i];
+        for (int j = 0; j < ND; ++j) {
+            const bool larger = std::fabs(displacement[j]) > std::fabs(node.extreme_displacement[j]);
+            node.extreme_displacement[j] = larger ? displacement[j] : node.extreme_displacement[j];
+            node.extreme_time[j] = larger ? time : node.extreme_time[j];
         }
+    }
+}
+
+// The stress extremes of one step's block of el.unf records with ND
+// directions.
+template <int ND>
+void element_stresses_of(int32_t first, int32_t count, const char* records, int32_t step)
+{
+    constexpr std::size_t record_bytes = 16 * ND + 112;
+    ElementExtremes* elements = element_table.data() + (first - 1);
+    if (step == 0) {
+        for (int32_t i = 0; i < count; ++i) {
+            const float s = stress_value_of(decode_element_record(records + std::size_t(i) * record_bytes, ND), 0);
+            ElementExtremes& element = elements[i];
+            element.max_stress = element.min_stress = s;
+            element.max_time_first = element.max_time_last = 0.0f;
+            element.min_time_first = element.min_time_last = 0.0f;
+        }
+        return;
+    }
+    const float time = step_time(step);
+    for (int32_t i = 0; i < count; ++i) {
+        const float s = stress_value_of(decode_element_record(records + std::size_t(i) * record_bytes, ND), step);
+        ElementExtremes& element = elements[i];
+        // Beyond the extreme: the first time; equal to it: the last time.
+        const bool below = s < element.min_stress;
+        const bool at_min = s == element.min_stress;
+        element.min_time_first = below ? time : element.min_time_first;
+        element.min_time_last = at_min ? time : element.min_time_last;
+        element.min_stress = below ? s : element.min_stress;
+        const bool above = s > element.max_stress;
+        const bool at_max = s == element.max_stress;
+        element.max_time_first = above ? time : element.max_time_first;
+        element.max_time_last = at_max ? time : element.max_time_last;
+        element.max_stress = above ? s : element.max_stress;
     }
 }
 
@@ -90,6 +133,7 @@ void scan_node_displacements(const std::string& directory, const ProgressCallbac
 {
     const int32_t nnodes = at_least_zero(control_data.nnodes);
     const int32_t nsteps = control_data.nsteps;
+    const int32_t ndof = direction_count();
     const int64_t record_bytes = displacement_record_bytes();
     ResultFile file = open_existing_result_file(directory + "u01.unf", 1);
     require_fixed_records(file, stored_record_count(nnodes, nsteps), record_bytes);
@@ -105,7 +149,10 @@ void scan_node_displacements(const std::string& directory, const ProgressCallbac
                 const char* records = take_bytes(reader, std::size_t(count * record_bytes));
                 if (!records)
                     fatal_io_error(36, file.unit, file.path);
-                update_node_displacements(first, count, records, k);
+                if (ndof == 3)
+                    node_displacements_of<3>(first, count, records, k);
+                else
+                    node_displacements_of<2>(first, count, records, k);
             }
             if (progress && progress_due(k, steps_read, stride))
                 progress(nsteps > 0 ? int64_t(k + 1) * nnodes : int64_t(nnodes) * nsteps);
@@ -136,29 +183,8 @@ void read_element_end_nodes(const std::string& directory)
 
 void update_element_stresses(int32_t first, int32_t count, const char* records, int32_t step)
 {
-    const int32_t ndof = direction_count();
-    const int64_t record_bytes = element_record_bytes();
-    const float time = step_time(step);
-    for (int32_t i = 0; i < count; ++i) {
-        const float s = stress_value_of(decode_element_record(records + i * record_bytes, ndof), step);
-        ElementExtremes& element = element_table[std::size_t(first - 1 + i)];
-        if (step == 0) {
-            element.max_stress = element.min_stress = s;
-            element.max_time_first = element.max_time_last = 0.0f;
-            element.min_time_first = element.min_time_last = 0.0f;
-            continue;
-        }
-        if (s < element.min_stress) {
-            element.min_stress = s;
-            element.min_time_first = time;
-        } else if (s == element.min_stress) {
-            element.min_time_last = time;
-        }
-        if (s > element.max_stress) {
-            element.max_stress = s;
-            element.max_time_first = time;
-        } else if (s == element.max_stress) {
-            element.max_time_last = time;
-        }
-    }
+    if (direction_count() == 3)
+        element_stresses_of<3>(first, count, records, step);
+    else
+        element_stresses_of<2>(first, count, records, step);
 }

@@ -40,6 +40,42 @@ SupportReaction reaction_from_forces(int32_t node, const ElementForce* slot_forc
     return r;
 }
 
+// The same sum over a support's non-empty slots, gathered in slot order with
+// the sign already applied to axial_force.
+template <int ND>
+SupportReaction reaction_of(const ElementForce* forces, std::size_t count, const float* amplitude, float b)
+{
+    SupportReaction r;
+    for (std::size_t k = 0; k < count; ++k)
+        for (int j = 0; j < ND; ++j)
+            r.components[j] = r.components[j] + forces[k].direction[j] * forces[k].axial_force;
+    if (amplitude) {
+        for (int j = 0; j < ND; ++j) {
+            const float dynamic_load = b * amplitude[j];
+            r.components[j] = r.components[j] - dynamic_load;
+        }
+    }
+    float sum = 0.0f;
+    for (int j = 0; j < ND; ++j)
+        sum = sum + r.components[j] * r.components[j];
+    r.modulus = std::sqrt(sum);
+    return r;
+}
+
+template <int ND>
+void gather_forces_of(ReactionScan& scan, int32_t first, int32_t last, const char* records)
+{
+    constexpr std::size_t record_bytes = 16 * ND + 112;
+    while (scan.cursor < scan.by_element.size() && scan.by_element[scan.cursor].element <= last) {
+        const IncidentSlot& slot = scan.by_element[scan.cursor++];
+        const ElementRecord record =
+            decode_element_record(records + std::size_t(slot.element - first) * record_bytes, ND);
+        ElementForce& force = scan.forces[std::size_t(slot.force)];
+        std::copy(record.direction, record.direction + ND, force.direction);
+        force.axial_force = scan.signs[std::size_t(slot.force)] * record.axial_force;
+    }
+}
+
 void seed_extremes(SupportExtremes& slot, const SupportReaction& r)
 {
     slot.max_reaction = slot.min_reaction = r.modulus;
@@ -67,21 +103,33 @@ void update_extremes(SupportExtremes& slot, const SupportReaction& r, float time
 void prepare_reaction_scan(ReactionScan& scan)
 {
     scan.supports = filled_support_slots();
-    scan.maxinc = std::max(control_data.maxinc, 0);
+    const int32_t maxinc = std::max(control_data.maxinc, 0);
     scan.cursor = 0;
-    const int64_t forces = int64_t(scan.supports) * scan.maxinc;
-    check_table_size(forces, int64_t(sizeof(ElementForce) + sizeof(IncidentSlot)));
-    check_table_size(scan.supports, 4 * 3 + 1);
+    int64_t forces = 0;
+    for (int32_t s = 0; s < scan.supports; ++s) {
+        const std::vector<int32_t>& slots = node_table[std::size_t(support_table[std::size_t(s)].node - 1)].incident_elements;
+        forces += std::count_if(slots.begin(), slots.begin() + maxinc, [](int32_t e) { return e != 0; });
+    }
+    check_table_size(forces, int64_t(sizeof(ElementForce) + sizeof(IncidentSlot) + sizeof(float)));
+    check_table_size(int64_t(scan.supports) + 1, 4 * 3 + 1 + sizeof(int64_t));
     allocate_table([&] {
         scan.amplitudes.assign(std::size_t(scan.supports) * 3, 0.0f);
         scan.dynamic.assign(std::size_t(scan.supports), 0);
-        scan.slot_forces.assign(std::size_t(forces), ElementForce{});
+        scan.first_force.assign(std::size_t(scan.supports) + 1, 0);
+        scan.signs.clear();
+        scan.signs.reserve(std::size_t(forces));
+        scan.forces.assign(std::size_t(forces), ElementForce{});
         scan.by_element.clear();
+        scan.by_element.reserve(std::size_t(forces));
         for (int32_t s = 0; s < scan.supports; ++s) {
             const std::vector<int32_t>& slots = node_table[std::size_t(support_table[std::size_t(s)].node - 1)].incident_elements;
-            for (int32_t i = 0; i < scan.maxinc; ++i)
-                if (slots[std::size_t(i)] != 0)
-                    scan.by_element.push_back({slots[std::size_t(i)], int64_t(s) * scan.maxinc + i});
+            for (int32_t i = 0; i < maxinc; ++i) {
+                if (slots[std::size_t(i)] == 0)
+                    continue;
+                scan.by_element.push_back({slots[std::size_t(i)], int64_t(scan.signs.size())});
+                scan.signs.push_back(i % 2 == 0 ? 1.0f : -1.0f);
+            }
+            scan.first_force[std::size_t(s) + 1] = int64_t(scan.signs.size());
         }
     });
     std::sort(scan.by_element.begin(), scan.by_element.end(),
@@ -112,20 +160,15 @@ void load_support_amplitudes(const std::string& directory, ReactionScan& scan)
 
 void gather_element_forces(ReactionScan& scan, int32_t first, int32_t count, const char* records)
 {
-    const int32_t ndof = direction_count();
-    const int64_t record_bytes = element_record_bytes();
-    const int32_t last = first + count - 1;
-    while (scan.cursor < scan.by_element.size() && scan.by_element[scan.cursor].element <= last) {
-        const IncidentSlot& slot = scan.by_element[scan.cursor++];
-        const ElementRecord record = decode_element_record(records + (slot.element - first) * record_bytes, ndof);
-        ElementForce& force = scan.slot_forces[std::size_t(slot.slot_force)];
-        std::copy(record.direction, record.direction + 3, force.direction);
-        force.axial_force = record.axial_force;
-    }
+    if (direction_count() == 3)
+        gather_forces_of<3>(scan, first, first + count - 1, records);
+    else
+        gather_forces_of<2>(scan, first, first + count - 1, records);
 }
 
 void update_support_extremes(ReactionScan& scan, int32_t step)
 {
+    const bool three = direction_count() == 3;
     scan.cursor = 0;
     float b = 0.0f;
     const bool law_loads = dynamic_load_factor(step, b);
@@ -134,8 +177,11 @@ void update_support_extremes(ReactionScan& scan, int32_t step)
         SupportExtremes& slot = support_table[std::size_t(s)];
         const float* amplitude =
             law_loads && scan.dynamic[std::size_t(s)] ? &scan.amplitudes[std::size_t(s) * 3] : nullptr;
+        const int64_t begin = scan.first_force[std::size_t(s)];
+        const std::size_t count = std::size_t(scan.first_force[std::size_t(s) + 1] - begin);
+        const ElementForce* forces = scan.forces.data() + begin;
         const SupportReaction r =
-            reaction_from_forces(slot.node, &scan.slot_forces[std::size_t(s) * scan.maxinc], amplitude, b);
+            three ? reaction_of<3>(forces, count, amplitude, b) : reaction_of<2>(forces, count, amplitude, b);
         if (step == 0)
             seed_extremes(slot, r);
         else

@@ -22,20 +22,22 @@ struct SupportReaction {
     float modulus = 0;
 };
 
-// Slot `slot_force` of the force table takes element `element`'s record.
+// Force `force` of the scan takes element `element`'s record.
 struct IncidentSlot {
     int32_t element = 0;
-    int64_t slot_force = 0;
+    int64_t force = 0;
 };
 
-// Working values of one reaction scan, for the filled support slots.
+// Working values of one reaction scan, for the filled support slots. Each
+// support keeps only its non-empty incidence slots, in slot order.
 struct ReactionScan {
     int32_t supports = 0;                  // filled slots of support_table
-    int32_t maxinc = 0;
     std::vector<float> amplitudes;         // 3 per slot: the node's load_amplitude
     std::vector<unsigned char> dynamic;    // per slot: the node takes a dynamic load
-    std::vector<ElementForce> slot_forces; // maxinc per slot, at the step being read
-    std::vector<IncidentSlot> by_element;  // every non-empty incidence, by element
+    std::vector<int64_t> first_force;      // supports + 1: slot s owns forces [first_force[s], first_force[s+1])
+    std::vector<float> signs;              // per force: +1 for an odd incidence slot, -1 for an even one
+    std::vector<ElementForce> forces;      // at the step being read; axial_force times the sign
+    std::vector<IncidentSlot> by_element;  // every force, by element
     std::size_t cursor = 0;                // next of by_element in this step
 };
 
