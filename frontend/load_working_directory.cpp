@@ -25,21 +25,24 @@ namespace {
 
 const int save_checks[] = {SAVE_DISPLACEMENT_CHECK, SAVE_STRESS_CHECK, SAVE_REACTION_CHECK};
 
-bool pick_directory()
+bool pick_directory(DialogObject& dialog)
 {
     int32_t status = 0;
     choose_working_directory(working_directory, status);
     if (status > 0)
         return true;
     loaded_flag = 0;
+    // A load that ran inside the wait may have enabled the tabs again; with
+    // loaded_flag clear they must stay closed.
+    DLGSTOREFLAG(dialog, RESULT_TABS, false, PROP_ENABLED);
     return false;
 }
 
 // True once a picked directory holds every input file; false when the user
 // cancelled a pick. Cancel in the missing-files box ends the program.
-bool pick_complete_directory()
+bool pick_complete_directory(DialogObject& dialog)
 {
-    if (!pick_directory())
+    if (!pick_directory(dialog))
         return false;
     for (;;) {
         // A failure is passed over: every file is opened by its full path.
@@ -54,7 +57,7 @@ bool pick_complete_directory()
                                                     MessageBoxButtons::retry_cancel, MessageBoxIcon::error);
         if (answer != MB_RETRY)
             end_process(0);
-        if (!pick_directory())
+        if (!pick_directory(dialog))
             return false;
     }
 }
@@ -118,7 +121,7 @@ void open_results(DialogObject& dialog, int control_id, int reason)
 void load_working_directory(DialogObject& dialog, int control_id, int reason)
 {
     DLGSTOREFLAG(dialog, RESULT_TABS, false, PROP_ENABLED);
-    if (!pick_complete_directory())
+    if (!pick_complete_directory(dialog))
         return;
     close_previous_results(dialog);
     read_control_file(1, working_directory);

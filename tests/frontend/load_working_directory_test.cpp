@@ -132,6 +132,74 @@ TEST_F(LoadTest, RetryThenCancelKeepsThePreviousLoadsTexts)
     EXPECT_EQ(load_case_number, 1) << "Run7 is load case 1";
 }
 
+// The chooser and the missing-files box have no owner: a second BEGIN click
+// can load another directory inside their wait. When the waiting load is then
+// cancelled, nothing may stay open on tables that loaded_flag no longer covers.
+TEST_F(LoadTest, CancelAfterALoadThatRanInsideTheWaitLeavesTheTabsDisabled)
+{
+    const std::string inner = write_dir("Case8", chain_model(4, 2, 3));
+    const std::string broken = write_dir("Case9", chain_model(3, 2, 2));
+    std::remove((broken + "nei.unf").c_str());
+    const auto nested_load = [this, inner] {
+        load();
+        EXPECT_TRUE(is_set(loaded_flag)) << "the inner load ran to its end";
+        EXPECT_TRUE(flag_of(main_dialog, RESULT_TABS, PROP_ENABLED));
+    };
+    for (bool inside_box : {false, true}) {
+        SCOPED_TRACE(inside_box ? "inside the missing-files box" : "inside the first chooser");
+        if (inside_box) {
+            script.expect_chooser(pick_in(broken));
+            ExpectedBox box = missing_box("Missing files(s):\rnei.unf", MB_RETRY);
+            box.during = nested_load;
+            script.expect_box(box);
+            script.expect_chooser(pick_in(inner));
+            script.expect_chooser(cancel_pick());
+        } else {
+            ExpectedChooser first = cancel_pick();
+            first.during = nested_load;
+            script.expect_chooser(first);
+            script.expect_chooser(pick_in(inner));
+        }
+        load();
+        EXPECT_EQ(script.steps_left(), 0u);
+        EXPECT_EQ(loaded_flag, 0);
+        EXPECT_FALSE(flag_of(main_dialog, RESULT_TABS, PROP_ENABLED));
+    }
+}
+
+TEST_F(LoadTest, SaveInsideTheChoosersWaitReportsThePreviousLoad)
+{
+    WorkdirModel first_model = chain_model(5, 2, 4);
+    first_model.title = "First model";
+    const std::string first = write_dir("Case1", first_model);
+    load_dir(first);
+    const std::string next = write_dir("Case2", chain_model(3, 2, 2));
+    const std::string report = root_ + "/inside.dat";
+
+    ExpectedChooser pick = pick_in(next);
+    pick.during = [this, first] {
+        write_save_report(main_dialog, SAVE_BUTTON, REASON_CLICKED);
+        EXPECT_TRUE(flag_of(main_dialog, VIEW_BUTTON, PROP_ENABLED)) << "a report was written";
+    };
+    script.expect_chooser(pick);
+    ExpectedChooser save;
+    save.title = "Select \"Save\" File";
+    save.filters = {{"Dat Files", "*.dat"}, {"Text Files", "*.txt"}, {"All files", "*.*"}};
+    save.initial_directory = first;
+    save.proposed_name = "save.dat";
+    save.default_extension = ".";
+    save.accept = true;
+    save.chosen = report;
+    script.expect_chooser(save);
+    load();
+    EXPECT_EQ(script.steps_left(), 0u);
+    EXPECT_NE(read_whole_file(report).find("First model"), std::string::npos)
+        << "the report holds the load that was complete when it was asked for";
+    EXPECT_TRUE(is_set(loaded_flag));
+    EXPECT_EQ(working_directory, next);
+    EXPECT_FALSE(flag_of(main_dialog, VIEW_BUTTON, PROP_ENABLED)) << "the new load offers no old report";
+}
+
 TEST_F(LoadTest, AnyAnswerButRetryEndsTheProgramWithCodeZero)
 {
     for (MessageBoxAnswer answer : {MB_CANCEL, MB_CLOSED}) {
