@@ -113,17 +113,16 @@ void show_direction_extreme(DialogObject& dialog, int, int)
     max_abs_with_indices(n, values.data(), nodes.data(), count);
     count = std::clamp<int32_t>(count, 0, n);
 
+    // The lowest-numbered attaining node; none when the search listed none.
+    const int32_t f = count > 0 ? nodes[0] : 0;
+    const NodeExtremes* node = f >= 1 && f <= n ? &node_table[std::size_t(f - 1)] : nullptr;
+    if (node)
+        DLGSTORETEXT(dialog, DISPLACEMENT_VALUES, number_text(node->extreme_displacement[d - 1]), d);
     DLGSTOREINT(dialog, EXTREME_NODES_LIST, count, PROP_ITEM_COUNT);
     for (int32_t g = 1; g <= count; ++g)
         DLGSTORETEXT(dialog, EXTREME_NODES_LIST, whole_number_text(nodes[std::size_t(g - 1)]), g);
-    if (count == 0)
-        return;
-    const int32_t f = nodes[0];
-    if (f < 1 || f > n)
-        return;
-    const NodeExtremes& node = node_table[std::size_t(f - 1)];
-    DLGSTORETEXT(dialog, DISPLACEMENT_VALUES, number_text(node.extreme_displacement[d - 1]), d);
-    DLGSTORETEXT(dialog, DISPLACEMENT_TIMES, number_text(node.extreme_time[d - 1]), d);
+    if (node)
+        DLGSTORETEXT(dialog, DISPLACEMENT_TIMES, number_text(node->extreme_time[d - 1]), d);
 }
 
 void show_node_displacement(DialogObject& dialog, int, int)

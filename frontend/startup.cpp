@@ -110,10 +110,10 @@ bool load_dialogs_and_register_handlers()
     DLGREGISTERCALLBACK(main_dialog, MAIN_DIALOG, main_dialog_callback);
     DLGREGISTERCALLBACK(main_dialog, RESULT_TABS, focus_selected_tab_list);
     DLGSTOREINT(main_dialog, RESULT_TABS, 3, PROP_ITEM_COUNT);
-    for (int tab = 1; tab <= 3; ++tab) {
+    for (int tab = 1; tab <= 3; ++tab)
         DLGSTORETEXT(main_dialog, RESULT_TABS, result_tabs[tab - 1].text, tab);
+    for (int tab = 1; tab <= 3; ++tab)
         DLGSTOREINT(main_dialog, RESULT_TABS, result_tabs[tab - 1].page_template, tab);
-    }
     // The page templates are part of the program; their loads are not tested.
     DLGLOADTEMPLATE(DISPLACEMENT_PAGE, displacement_page);
     DLGREGISTERCALLBACK(displacement_page, DISPLACEMENT_PAGE, setup_displacement_page);
