@@ -14,6 +14,8 @@ bool main_event_of(ControlKind k)
 
 bool is_main_reason(ControlKind k, int event)
 {
+    if (!main_event_of(k))
+        return false;  // statics and progress bars have no event at all
     if (k == ControlKind::PushButton || k == ControlKind::CheckBox)
         return event == REASON_CLICKED;
     return event == REASON_SELECTION_CHANGED;

@@ -109,6 +109,45 @@ TEST_F(PageValues, WrongIndexesChangeNothing)
     EXPECT_EQ(integer(ELEMENT_LIST, 7), 0);  // integer item beyond the count reads 0
 }
 
+void no_handler(DialogObject&, int, int) {}
+
+// Registration is refused for an id the dialog lacks and for an event the
+// control's class does not have; statics have no event at all.
+TEST(HandlerRegistration, EventsTheClassLacksAreRefused)
+{
+    struct Case {
+        int id;
+        int event;
+        bool taken;
+    };
+    const Case cases[] = {
+        {ELEMENT_LIST, PROP_DEFAULT, true},
+        {ELEMENT_LIST, REASON_SELECTION_CHANGED, true},
+        {ELEMENT_LIST, REASON_DOUBLE_CLICK, true},
+        {ELEMENT_LIST, REASON_CLICKED, false},
+        {ELEMENT_LIST, REASON_SELECTION_CHANGING, false},
+        {STRESS_EXTREME_COMBO, REASON_DOUBLE_CLICK, true},
+        {END_NODES_TEXT, PROP_DEFAULT, false},
+        {END_NODES_TEXT, REASON_SELECTION_CHANGED, false},
+        {END_NODES_TEXT, REASON_CLICKED, false},
+        {STRESS_UNIT_TEXT, REASON_DOUBLE_CLICK, false},
+        {UNNAMED_CONTROL, PROP_DEFAULT, false},
+        {4711, PROP_DEFAULT, false},
+        {STRESS_PAGE, PROP_DEFAULT, true},
+    };
+    DialogObject page;
+    ASSERT_TRUE(DLGLOADTEMPLATE(STRESS_PAGE, page));
+    for (const Case& c : cases)
+        EXPECT_EQ(DLGREGISTERCALLBACK(page, c.id, no_handler, c.event), c.taken)
+            << "id " << c.id << ", event " << c.event;
+
+    DialogObject progress;
+    ASSERT_TRUE(DLGLOADTEMPLATE(PROGRESS_DIALOG, progress));
+    EXPECT_FALSE(DLGREGISTERCALLBACK(progress, PROGRESS_BAR, no_handler, REASON_SELECTION_CHANGED));
+    EXPECT_TRUE(DLGREGISTERCALLBACK(progress, PROGRESS_OK_BUTTON, no_handler, REASON_CLICKED));
+    EXPECT_FALSE(DLGREGISTERCALLBACK(progress, PROGRESS_OK_BUTTON, no_handler, REASON_DOUBLE_CLICK));
+}
+
 TEST_F(PageValues, TextsLoseTrailingBlanksAndListItemsAreCut)
 {
     ASSERT_TRUE(DLGSTORETEXT(page, END_NODES_TEXT, "  12 - 14   "));
