@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "results/fatal_error.h"
 #include "results/result_files.h"
@@ -12,6 +14,14 @@
 namespace {
 
 int32_t at_least_zero(int32_t n) { return std::max(n, 0); }
+
+// a where mask is set, b elsewhere, bit for bit and without a branch: the
+// running extremes change at few steps, and an unpredicted branch costs more
+// than the select.
+inline __m128 select_bits(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
 
 void create_node_table(int32_t nnodes, int32_t maxinc)
 {
@@ -36,9 +46,44 @@ void check_incident_elements(const std::string& path, int32_t node, const std::v
     }
 }
 
+// One node's extremes at a later step, direction by direction: a
+// displacement of larger modulus replaces the extreme and takes the time.
+template <int ND>
+void node_step(NodeExtremes& node, const float* displacement, __m128 at_time, __m128 modulus_bits)
+{
+#pragma GCC unroll 3
+    for (int j = 0; j < ND; ++j) {
+        const __m128 d = _mm_load_ss(displacement + j);
+        const __m128 e = _mm_load_ss(&node.extreme_displacement[j]);
+        const __m128 larger = _mm_cmpgt_ss(_mm_and_ps(d, modulus_bits), _mm_and_ps(e, modulus_bits));
+        _mm_store_ss(&node.extreme_displacement[j], select_bits(larger, d, e));
+        _mm_store_ss(&node.extreme_time[j], select_bits(larger, at_time, _mm_load_ss(&node.extreme_time[j])));
+    }
+}
+
+// The same for three directions at once. The six floats from
+// extreme_displacement[0] on are e0 e1 e2 t0 t1 t2: the first four and the
+// last two are each handled as one vector.
+template <>
+void node_step<3>(NodeExtremes& node, const float* displacement, __m128 at_time, __m128 modulus_bits)
+{
+    static_assert(offsetof(NodeExtremes, extreme_time) == offsetof(NodeExtremes, extreme_displacement) + 12);
+    float* e = node.extreme_displacement;
+    const __m128 d = _mm_loadu_ps(displacement);  // d0 d1 d2, then the record's next item
+    const __m128 front = _mm_loadu_ps(e);         // e0 e1 e2 t0
+    const __m128 larger = _mm_cmpgt_ps(_mm_and_ps(d, modulus_bits), _mm_and_ps(front, modulus_bits));
+    // Lane 3 takes the time where direction 1 took the displacement.
+    const __m128 front_mask = _mm_shuffle_ps(larger, larger, _MM_SHUFFLE(0, 2, 1, 0));
+    const __m128 front_new = _mm_shuffle_ps(d, _mm_unpacklo_ps(_mm_movehl_ps(d, d), at_time), _MM_SHUFFLE(1, 0, 1, 0));
+    _mm_storeu_ps(e, select_bits(front_mask, front_new, front));
+    const __m128 back = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(e + 4)));  // t1 t2
+    const __m128 back_mask = _mm_shuffle_ps(larger, larger, _MM_SHUFFLE(2, 1, 2, 1));
+    _mm_store_sd(reinterpret_cast<double*>(e + 4),
+                 _mm_castps_pd(select_bits(back_mask, _mm_shuffle_ps(at_time, at_time, 0), back)));
+}
+
 // One step's block of u01.unf records, for nodes first..first+count-1, with
-// ND directions. Step 0 seeds the extremes; a later step replaces one whose
-// modulus it exceeds.
+// ND directions. Step 0 seeds the extremes.
 template <int ND>
 void node_displacements_of(int32_t first, int32_t count, const char* records, int32_t step)
 {
@@ -52,17 +97,11 @@ void node_displacements_of(int32_t first, int32_t count, const char* records, in
         }
         return;
     }
-    const float time = step_time(step);
-    for (int32_t i = 0; i < count; ++i) {
-        float displacement[ND];
-        std::memcpy(displacement, records + std::size_t(i) * record_bytes, 4 * ND);
-        NodeExtremes& node = nodes[i];
-        for (int j = 0; j < ND; ++j) {
-            const bool larger = std::fabs(displacement[j]) > std::fabs(node.extreme_displacement[j]);
-            node.extreme_displacement[j] = larger ? displacement[j] : node.extreme_displacement[j];
-            node.extreme_time[j] = larger ? time : node.extreme_time[j];
-        }
-    }
+    const __m128 at_time = _mm_set_ss(step_time(step));
+    const __m128 modulus_bits = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    for (int32_t i = 0; i < count; ++i)
+        node_step<ND>(nodes[i], reinterpret_cast<const float*>(records + std::size_t(i) * record_bytes), at_time,
+                      modulus_bits);
 }
 
 // The stress extremes of one step's block of el.unf records with ND
