@@ -104,6 +104,29 @@ void node_displacements_of(int32_t first, int32_t count, const char* records, in
                       modulus_bits);
 }
 
+// One element's extremes at a later step with stress s (in every lane):
+// beyond an extreme it replaces it and takes the first time, equal to it it
+// takes the last time. The six floats from max_stress on are max min, max
+// first, max last, min first, min last: the first four and the last two are
+// each handled as one vector.
+void element_step(ElementExtremes& element, __m128 s, __m128 at_time)
+{
+    static_assert(offsetof(ElementExtremes, min_stress) == offsetof(ElementExtremes, max_stress) + 4 &&
+                  offsetof(ElementExtremes, max_time_first) == offsetof(ElementExtremes, max_stress) + 8 &&
+                  offsetof(ElementExtremes, max_time_last) == offsetof(ElementExtremes, max_stress) + 12 &&
+                  offsetof(ElementExtremes, min_time_first) == offsetof(ElementExtremes, max_stress) + 16 &&
+                  offsetof(ElementExtremes, min_time_last) == offsetof(ElementExtremes, max_stress) + 20);
+    float* x = &element.max_stress;
+    const __m128 front = _mm_loadu_ps(x);
+    const __m128 back = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(x + 4)));
+    const __m128 beyond = _mm_move_ss(_mm_cmplt_ps(s, front), _mm_cmpgt_ps(s, front));  // above max, below min
+    const __m128 paired = _mm_unpacklo_ps(beyond, _mm_cmpeq_ps(s, front));  // above, at max, below, at min
+    const __m128 front_mask = _mm_shuffle_ps(beyond, paired, _MM_SHUFFLE(1, 0, 1, 0));
+    _mm_storeu_ps(x, select_bits(front_mask, _mm_shuffle_ps(s, at_time, 0), front));
+    _mm_store_sd(reinterpret_cast<double*>(x + 4),
+                 _mm_castps_pd(select_bits(_mm_movehl_ps(paired, paired), at_time, back)));
+}
+
 // The stress extremes of one step's block of el.unf records with ND
 // directions.
 template <int ND>
@@ -121,21 +144,10 @@ void element_stresses_of(int32_t first, int32_t count, const char* records, int3
         }
         return;
     }
-    const float time = step_time(step);
+    const __m128 at_time = _mm_set1_ps(step_time(step));
     for (int32_t i = 0; i < count; ++i) {
         const float s = stress_value_of(decode_element_record(records + std::size_t(i) * record_bytes, ND), step);
-        ElementExtremes& element = elements[i];
-        // Beyond the extreme: the first time; equal to it: the last time.
-        const bool below = s < element.min_stress;
-        const bool at_min = s == element.min_stress;
-        element.min_time_first = below ? time : element.min_time_first;
-        element.min_time_last = at_min ? time : element.min_time_last;
-        element.min_stress = below ? s : element.min_stress;
-        const bool above = s > element.max_stress;
-        const bool at_max = s == element.max_stress;
-        element.max_time_first = above ? time : element.max_time_first;
-        element.max_time_last = at_max ? time : element.max_time_last;
-        element.max_stress = above ? s : element.max_stress;
+        element_step(elements[i], _mm_set1_ps(s), at_time);
     }
 }
 
