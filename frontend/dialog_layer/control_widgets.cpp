@@ -1,10 +1,10 @@
 // One widget per template control, placed in dialog units.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 #include "frontend/dialog_layer/dialog_widgets.h"
@@ -29,6 +29,19 @@ bool styled(const ControlTemplate& t, unsigned style)
     return (t.styles & style) != 0;
 }
 
+// A one-pixel sunken edge, dark above and left, lighter below and right, so
+// that all four sides show on a light window background; the text keeps the
+// rest of the box (a 9-unit static holds one line).
+void make_sunken(QLabel& label)
+{
+    label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label.setLineWidth(1);
+    QPalette p = label.palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::Light, p.color(g, QPalette::Mid).lighter(125));
+    label.setPalette(p);
+}
+
 QWidget* make_label(QWidget* parent, const ControlTemplate& t)
 {
     auto* label = new QLabel(parent);
@@ -37,9 +50,13 @@ QWidget* make_label(QWidget* parent, const ControlTemplate& t)
     const Qt::Alignment h = styled(t, STYLE_CENTRED) ? Qt::AlignHCenter : Qt::AlignLeft;
     label->setAlignment(h | Qt::AlignTop);
     if (styled(t, STYLE_SUNKEN))
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        make_sunken(*label);
     else if (styled(t, STYLE_BORDERED))
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // A framed label would indent its text from the top edge as well, pushing
+    // a one-line text out of a 9-unit box.
+    if (label->frameWidth() > 0)
+        label->setIndent(0);
     label->setText(QString::fromUtf8(t.caption));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -47,8 +64,7 @@ QWidget* make_label(QWidget* parent, const ControlTemplate& t)
 
 QWidget* make_group(QWidget* parent, const ControlTemplate& t)
 {
-    auto* group = new QGroupBox(QString::fromUtf8(t.caption), parent);
-    group->setFlat(styled(t, STYLE_FLAT));
+    auto* group = new GroupFrame(QString::fromUtf8(t.caption), styled(t, STYLE_FLAT), parent);
     group->setAttribute(Qt::WA_TransparentForMouseEvents);
     group->setFocusPolicy(Qt::NoFocus);
     return group;
@@ -67,6 +83,10 @@ QWidget* make_button(QWidget* parent, const ControlTemplate& t)
 QWidget* make_list(QWidget* parent, const ControlTemplate& t)
 {
     auto* list = new QListWidget(parent);
+    // A bordered list box has a one-line border: with a thicker styled frame
+    // the template heights (rows of the font's height) would lose a row.
+    list->setFrameStyle(QFrame::Box | QFrame::Plain);
+    list->setLineWidth(1);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new RowDelegate(list));
@@ -125,6 +145,25 @@ void fit_combo(QComboBox* combo, const QFont& font, int dropped_height)
     combo->resize(combo->width(), field);
 }
 
+// A caption without a frame that the desktop font makes wider than its box
+// (a word cut off, or a wrapped line below the box) gets the room its lines
+// need to the right, where the templates leave space after every label.
+void fit_caption(QLabel& label)
+{
+    const QFontMetrics fm(label.font());
+    const QString text = label.text();
+    bool cut = label.heightForWidth(label.width()) > label.height();
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                          Qt::SkipEmptyParts))
+        cut |= fm.horizontalAdvance(word) > label.width();
+    if (!cut)
+        return;
+    int widest = label.width();
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, fm.horizontalAdvance(line) + 1);
+    label.resize(widest, label.height());
+}
+
 }  // namespace
 
 QWidget* create_control_widget(QWidget* parent, const ControlTemplate& t, const QFont& font)
@@ -136,6 +175,9 @@ QWidget* create_control_widget(QWidget* parent, const ControlTemplate& t, const 
                    dialog_units_x(font, t.w), dialog_units_y(font, t.h));
     if (auto* combo = qobject_cast<QComboBox*>(w))
         fit_combo(combo, font, dialog_units_y(font, t.h));
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && !styled(t, STYLE_SUNKEN | STYLE_BORDERED))
+        fit_caption(*label);
     if (auto* tabs = dynamic_cast<TabControl*>(w))
         tabs->bar->setFocusPolicy(focus_policy(t));
     if (t.kind == ControlKind::GroupBox)

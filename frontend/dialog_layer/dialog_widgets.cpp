@@ -2,6 +2,7 @@
 #include "frontend/dialog_layer/dialog_widgets.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
@@ -80,4 +81,36 @@ void ImageButton::paintEvent(QPaintEvent* event)
     if (!sizes.isEmpty())
         option.iconSize = sizes.first().boundedTo(size());  // the image's own size
     painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+GroupFrame::GroupFrame(const QString& title, bool flat, QWidget* parent)
+    : QWidget(parent), title_(title), flat_(flat)
+{
+}
+
+void GroupFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetrics fm = fontMetrics();
+    const int top = fm.height() / 2;  // the frame line runs through the title
+    const QRect frame = rect().adjusted(0, top, -1, -1);
+    if (flat_) {
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(frame);
+    } else {
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.translated(1, 1).adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+    if (title_.isEmpty())
+        return;
+    // The title interrupts the line, a little in from the left edge.
+    const int indent = fm.averageCharWidth() + 2;
+    const int pad = 2;
+    const QRect text(indent, 0, fm.horizontalAdvance(title_), fm.height());
+    painter.fillRect(text.adjusted(-pad, 0, pad, 0), palette().color(QPalette::Window));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::WindowText));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title_);
 }

@@ -56,3 +56,20 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// A classic group box: its title sits on the frame line, the frame runs
+// around the controls inside it. An etched (two-tone) frame, or one dark
+// line when flat. It only paints: the controls over it are its siblings.
+class GroupFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    GroupFrame(const QString& title, bool flat, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString title_;
+    bool flat_;
+};

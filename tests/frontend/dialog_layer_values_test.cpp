@@ -1,12 +1,16 @@
 // Values held by dialog objects, and how they meet the window: stores and
 // fetches per control class, read-before-store, list rebuilds, template
 // geometry in dialog units.
+#include <cstdlib>
+
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -83,9 +87,11 @@ TEST(DialogTemplates, GeometryFollowsTheDialogFont)
     ASSERT_TRUE(DLGLOADTEMPLATE(MAIN_DIALOG, d));
     ASSERT_TRUE(DLGMODELESS(d, SHOW_HIDDEN));
     QWidget* w = dialog_window(d);
-    const QFontMetricsF fm(w->font());
-    const double hx = fm.horizontalAdvance(
-                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0 / 4.0;
+    // Whole-pixel metrics: the 52 letters' average rounded, the line height.
+    const QFontMetrics fm(w->font());
+    const int letters =
+        fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const double hx = ((letters / 26 + 1) / 2) / 4.0;
     const double vy = fm.height() / 8.0;
     EXPECT_TRUE(w->font().pointSize() == 8 || w->font().pointSize() == 9);
     EXPECT_EQ(w->width(), qRound(340 * hx));
@@ -93,6 +99,59 @@ TEST(DialogTemplates, GeometryFollowsTheDialogFont)
     const QRect exit = dialog_control_widget(d, EXIT_BUTTON)->geometry();
     EXPECT_EQ(exit, QRect(qRound(293 * hx), qRound(257 * vy), qRound(40 * hx), qRound(15 * vy)));
     EXPECT_TRUE(dialog_control_widget(d, CANCEL_BUTTON)->isHidden());
+    DLGEXIT(d);
+}
+
+// Every caption is readable at the template sizes in the desktop font:
+// nothing of a label is cut, and a framed unit text holds its longest unit.
+TEST(DialogTemplates, CaptionsAreNotCut)
+{
+    for (int id : {MAIN_DIALOG, STRESS_PAGE, DISPLACEMENT_PAGE, REACTION_PAGE, PROGRESS_DIALOG}) {
+        DialogObject d;
+        ASSERT_TRUE(DLGLOADTEMPLATE(id, d));
+        ASSERT_TRUE(DLGMODELESS(d, SHOW_HIDDEN));
+        for (QLabel* l : dialog_window(d)->findChildren<QLabel*>()) {
+            const QFontMetrics fm(l->font());
+            if (l->frameWidth() > 0) {
+                l->setText("sec");  // the time unit, in the narrowest framed boxes
+                EXPECT_LE(l->sizeHint().height(), l->height()) << id << " " << l->geometry().x();
+                EXPECT_LE(l->sizeHint().width(), l->width()) << id << " " << l->geometry().x();
+                continue;
+            }
+            const QString text = l->text();
+            EXPECT_LE(l->heightForWidth(l->width()), l->height()) << text.toStdString();
+            for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                EXPECT_LE(fm.horizontalAdvance(word), l->width()) << text.toStdString();
+        }
+        DLGEXIT(d);
+    }
+}
+
+// A group box shows its frame, and its title sits on the top line.
+TEST(DialogTemplates, GroupBoxesDrawTheirFrameThroughTheTitle)
+{
+    DialogObject d;
+    ASSERT_TRUE(DLGLOADTEMPLATE(MAIN_DIALOG, d));
+    ASSERT_TRUE(DLGMODELESS(d, SHOW_HIDDEN));
+    int groups = 0;
+    for (QWidget* w : dialog_window(d)->findChildren<QWidget*>()) {
+        if (!w->testAttribute(Qt::WA_TransparentForMouseEvents) || qobject_cast<QLabel*>(w))
+            continue;
+        ++groups;
+        QImage image(w->size(), QImage::Format_RGB32);
+        image.fill(w->palette().color(QPalette::Window));
+        w->render(&image);
+        const int background = w->palette().color(QPalette::Window).lightness();
+        const auto drawn = [&](int x, int y) {
+            return std::abs(QColor(image.pixel(x, y)).lightness() - background) >= 40;
+        };
+        const int line = QFontMetrics(w->font()).height() / 2;
+        EXPECT_TRUE(drawn(0, w->height() / 2));                // left side
+        EXPECT_TRUE(drawn(w->width() / 2, w->height() - 2) ||  // bottom
+                    drawn(w->width() / 2, w->height() - 1));
+        EXPECT_TRUE(drawn(w->width() - 3, line) || drawn(w->width() - 3, line + 1));  // top line
+    }
+    EXPECT_EQ(groups, 2);
     DLGEXIT(d);
 }
 
