@@ -19,6 +19,7 @@
 #include "bench/bench_phases.h"
 #include "bench/load_core_phase.h"
 #include "results/control_file.h"
+#include "results/result_files.h"
 #include "tools/writer/workdir_writer.h"
 
 #ifndef BENCH_DATA_DIR
@@ -144,8 +145,11 @@ SizeRun run_size(const Options& o, const SyntheticSize& s, bool with_literal)
     floor_read(result_paths(dir), buffer);  // warm the page cache
 
     SizeRun run;
+    // The floor reads in the load's own block size: the same reads without
+    // the work. (A larger block is slower here, as the buffer then leaves the
+    // cache between the copy and the next read.)
     run.floor = best_of(o.repeat, [&] {
-        std::vector<char> b(std::size_t(8) << 20);
+        std::vector<char> b(result_block_bytes);
         floor_read(result_paths(dir), b);
         return PhaseOutput{};
     });
