@@ -19,6 +19,10 @@ bool give_flag(const ControlState& c, bool& value, int index);
 bool give_text(const ControlState& c, std::string& text, int index);
 
 // Window traffic (window_read.cpp, window_write.cpp).
+// A caption as the window shows it: the program breaks some texts with a
+// lone CR, which Qt's labels and buttons do not break on, so CR LF and CR
+// become LF.
+QString shown_caption(const std::string& text);
 void read_control(ControlState& c);
 void write_control(DialogObject& dialog, ControlState& c);
 bool layer_is_writing();

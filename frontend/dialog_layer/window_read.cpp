@@ -16,6 +16,14 @@ std::string text_of(const QString& s)
     return s.toStdString();
 }
 
+// A caption keeps the text as stored while the window still shows it, so a
+// CR-broken text fetches back with its CRs.
+void read_caption(std::string& text, const QString& shown)
+{
+    if (shown != shown_caption(text))
+        text = text_of(shown);
+}
+
 void read_list(ControlState& c, QListWidget& list)
 {
     const int count = list.count();
@@ -63,12 +71,12 @@ void read_control(ControlState& c)
         return;
     c.enabled = !w->testAttribute(Qt::WA_ForceDisabled);
     if (auto* label = qobject_cast<QLabel*>(w))
-        c.text = text_of(label->text());
+        read_caption(c.text, label->text());
     else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-        c.text = text_of(check->text());
+        read_caption(c.text, check->text());
         c.ticked = check->isChecked();
     } else if (auto* button = qobject_cast<QPushButton*>(w))
-        c.text = text_of(button->text());
+        read_caption(c.text, button->text());
     else if (auto* list = qobject_cast<QListWidget*>(w))
         read_list(c, *list);
     else if (auto* combo = qobject_cast<QComboBox*>(w))

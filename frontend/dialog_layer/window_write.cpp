@@ -83,16 +83,28 @@ void write_progress(ControlState& c, QProgressBar& bar)
         paint_now(&bar);  // the bar moves during a long handler
 }
 
+}  // namespace
+
+QString shown_caption(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+namespace {
+
 void write_widget(DialogObject& dialog, ControlState& c, QWidget* w)
 {
     w->setEnabled(c.enabled);
     if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(QString::fromStdString(c.text));
+        label->setText(shown_caption(c.text));
     else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-        check->setText(QString::fromStdString(c.text));
+        check->setText(shown_caption(c.text));
         check->setChecked(c.ticked);
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
-        button->setText(QString::fromStdString(c.text));
+        button->setText(shown_caption(c.text));
         if (c.id == 2 && dialog.window)
             dialog.window->set_close_enabled(c.enabled);
     } else if (auto* list = qobject_cast<QListWidget*>(w))

@@ -308,6 +308,23 @@ TEST_F(PageValues, ValuesStoredBeforeTheWindowReachItWhenMade)
     EXPECT_EQ(qobject_cast<QLabel*>(dialog_control_widget(page, STRESS_UNIT_TEXT))->text(), "MPa");
 }
 
+// The time-step and missing-file texts break their lines with a lone CR.
+TEST_F(PageValues, CrBrokenCaptionsShowOnSeveralLinesAndFetchBackAsStored)
+{
+    show();
+    QLabel* label = qobject_cast<QLabel*>(dialog_control_widget(page, STRESS_UNIT_TEXT));
+    const struct { const char* stored; const char* shown; } cases[] = {
+        {"DT= 0.01\rIDT= 499", "DT= 0.01\nIDT= 499"},
+        {"a\r\nb", "a\nb"},
+        {"X\nY", "X\nY"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(DLGSTORETEXT(page, STRESS_UNIT_TEXT, c.stored));
+        EXPECT_EQ(label->text().toStdString(), c.shown);
+        EXPECT_EQ(text(STRESS_UNIT_TEXT, PROP_DEFAULT), c.stored);
+    }
+}
+
 TEST(ProgressValues, RangeAndPositionReachTheBar)
 {
     DialogObject d;
