@@ -1,20 +1,14 @@
-// GoogleTest's main with a QApplication around it, for tests that show
-// widgets. Without a display (test discovery, a plain terminal) the widgets
-// live offscreen.
+// GoogleTest's main with a QApplication around it, for every test that
+// shows widgets. Headless unless told otherwise: test discovery at build time
+// has no display, and a test's windows should not take a developer's focus.
 #include <QApplication>
-
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    const auto unset = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value == nullptr || *value == '\0';
-    };
-    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
