@@ -11,6 +11,23 @@
 
 namespace {
 
+// The summed forces less b x amplitude (an elastic support under a dynamic
+// load), then the modulus summed from direction 1 up, in 32-bit floats.
+SupportReaction finish_reaction(SupportReaction r, int32_t ndof, const float* amplitude, float b)
+{
+    if (amplitude) {
+        for (int32_t j = 0; j < ndof; ++j) {
+            const float dynamic_load = b * amplitude[j];
+            r.components[j] = r.components[j] - dynamic_load;
+        }
+    }
+    float sum = 0.0f;
+    for (int32_t j = 0; j < ndof; ++j)
+        sum = sum + r.components[j] * r.components[j];
+    r.modulus = std::sqrt(sum);
+    return r;
+}
+
 // R(j) := R(j) + direction(j) x (sign x axial_force) over the non-empty slots,
 // an odd slot with +1 and an even slot with -1, then less b x amplitude, and
 // the modulus summed from direction 1 up, all in 32-bit floats.
@@ -27,17 +44,7 @@ SupportReaction reaction_from_forces(int32_t node, const ElementForce* slot_forc
         for (int32_t j = 0; j < ndof; ++j)
             r.components[j] = r.components[j] + f.direction[j] * (sign * f.axial_force);
     }
-    if (amplitude) {
-        for (int32_t j = 0; j < ndof; ++j) {
-            const float dynamic_load = b * amplitude[j];
-            r.components[j] = r.components[j] - dynamic_load;
-        }
-    }
-    float sum = 0.0f;
-    for (int32_t j = 0; j < ndof; ++j)
-        sum = sum + r.components[j] * r.components[j];
-    r.modulus = std::sqrt(sum);
-    return r;
+    return finish_reaction(r, ndof, amplitude, b);
 }
 
 // The same sum over a support's non-empty slots, gathered in slot order with
@@ -49,17 +56,7 @@ SupportReaction reaction_of(const ElementForce* forces, std::size_t count, const
     for (std::size_t k = 0; k < count; ++k)
         for (int j = 0; j < ND; ++j)
             r.components[j] = r.components[j] + forces[k].direction[j] * forces[k].axial_force;
-    if (amplitude) {
-        for (int j = 0; j < ND; ++j) {
-            const float dynamic_load = b * amplitude[j];
-            r.components[j] = r.components[j] - dynamic_load;
-        }
-    }
-    float sum = 0.0f;
-    for (int j = 0; j < ND; ++j)
-        sum = sum + r.components[j] * r.components[j];
-    r.modulus = std::sqrt(sum);
-    return r;
+    return finish_reaction(r, ND, amplitude, b);
 }
 
 template <int ND>
