@@ -6,6 +6,7 @@
 #include "results/result_files.h"
 #include "results/result_records.h"
 #include "results/shared_state.h"
+#include "results/step_pass.h"
 #include "results/support_reactions.h"
 #include "results/support_table.h"
 
@@ -41,29 +42,21 @@ void pass_over_element_results(const ResultFile& file, const ElementPass& pass, 
         report_step(pass, steps_read - 1, progress);
         return;
     }
-    const int64_t record_bytes = element_record_bytes();
-    const int32_t chunk =
-        nelem == 0 ? 1 : int32_t(std::clamp<int64_t>(int64_t(result_block_bytes / 4) / record_bytes, 1, nelem));
     const int32_t stride = progress_step_stride(steps_read);
-    SequentialReader reader;
-    start_sequential_reader(reader, file, std::size_t(chunk * record_bytes));
-    for (int32_t k = 0; k < steps_read; ++k) {
-        for (int32_t first = 1; first <= nelem; first += chunk) {
-            const int32_t count = std::min(chunk, nelem - first + 1);
-            const char* records = take_bytes(reader, std::size_t(count * record_bytes));
-            if (!records)
-                fatal_io_error(36, file.unit, file.path);
+    pass_over_steps(
+        file, nelem, element_record_bytes(), steps_read,
+        [&](int32_t first, int32_t count, const char* records, int32_t k) {
             if (pass.stresses)
                 update_element_stresses(first, count, records, k);
             if (reactions)
                 gather_element_forces(*pass.reactions, first, count, records);
-        }
-        if (reactions)
-            update_support_extremes(*pass.reactions, k);
-        if (progress_due(k, steps_read, stride))
-            report_step(pass, k, progress);
-    }
-    finish_sequential_reader(reader);
+        },
+        [&](int32_t k) {
+            if (reactions)
+                update_support_extremes(*pass.reactions, k);
+            if (progress_due(k, steps_read, stride))
+                report_step(pass, k, progress);
+        });
 }
 
 // el.unf on unit 2, checked to hold every record the pass reads.

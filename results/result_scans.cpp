@@ -10,6 +10,7 @@
 #include "results/result_files.h"
 #include "results/result_records.h"
 #include "results/shared_state.h"
+#include "results/step_pass.h"
 
 namespace {
 
@@ -190,25 +191,19 @@ void scan_node_displacements(const std::string& directory, const ProgressCallbac
     require_fixed_records(file, stored_record_count(nnodes, nsteps), record_bytes);
     if (nnodes > 0) {
         const int32_t steps_read = std::max(nsteps, 1);
-        const int32_t chunk = int32_t(std::clamp<int64_t>(int64_t(result_block_bytes / 4) / record_bytes, 1, nnodes));
         const int32_t stride = progress_step_stride(steps_read);
-        SequentialReader reader;
-        start_sequential_reader(reader, file, std::size_t(chunk * record_bytes));
-        for (int32_t k = 0; k < steps_read; ++k) {
-            for (int32_t first = 1; first <= nnodes; first += chunk) {
-                const int32_t count = std::min(chunk, nnodes - first + 1);
-                const char* records = take_bytes(reader, std::size_t(count * record_bytes));
-                if (!records)
-                    fatal_io_error(36, file.unit, file.path);
+        pass_over_steps(
+            file, nnodes, record_bytes, steps_read,
+            [&](int32_t first, int32_t count, const char* records, int32_t k) {
                 if (ndof == 3)
                     node_displacements_of<3>(first, count, records, k);
                 else
                     node_displacements_of<2>(first, count, records, k);
-            }
-            if (progress && progress_due(k, steps_read, stride))
-                progress(nsteps > 0 ? int64_t(k + 1) * nnodes : int64_t(nnodes) * nsteps);
-        }
-        finish_sequential_reader(reader);
+            },
+            [&](int32_t k) {
+                if (progress && progress_due(k, steps_read, stride))
+                    progress(nsteps > 0 ? int64_t(k + 1) * nnodes : int64_t(nnodes) * nsteps);
+            });
     }
     close_result_file(file);
 }
