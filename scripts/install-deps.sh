@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   xvfb xauth fonts-dejavu-core
+  clang libclang-rt-14-dev  # the fuzz targets: clang with libFuzzer
 )
 missing=()
 for p in "${packages[@]}"; do
