@@ -350,6 +350,9 @@ void read_with_little_memory(const std::string& dir)
 
 TEST_F(ControlFileRead, ATableThatCannotBeAllocatedIsError41)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit a small address space";
+#endif
     ControlFile file;
     file.counts = "200000000 0 0 0 3 0 0 0";  // 2.4 GB per table
     write(file.text());
