@@ -47,6 +47,8 @@ struct QuestionCase {
     int running;
     const char* text;
 };
+// Without it the case is printed as raw bytes, padding included.
+void PrintTo(const QuestionCase& c, std::ostream* out) { *out << c.running << " running"; }
 
 class ExitQuestion : public ViewerTable, public ::testing::WithParamInterface<QuestionCase> {};
 
