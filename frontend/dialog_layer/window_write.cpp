@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 
 #include "frontend/dialog_layer/dialog_widgets.h"
@@ -42,12 +44,30 @@ void write_list(ControlState& c, QListWidget& list)
     }
 }
 
+// The desktop style pads a drop-down's field more than the classic control
+// did, so an item that fitted the template's width may not: the box grows to
+// the right, where the templates leave room after it, and never shrinks.
+void widen_combo_to_items(QComboBox& combo)
+{
+    int widest = 0;
+    for (int i = 0; i < combo.count(); ++i)
+        widest = qMax(widest, combo.fontMetrics().horizontalAdvance(combo.itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    const QSize contents(widest, combo.fontMetrics().height());
+    const int needed =
+        combo.style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, &combo).width();
+    if (needed > combo.width())
+        combo.resize(needed, combo.height());
+}
+
 void write_combo(ControlState& c, QComboBox& combo)
 {
     if (!c.items_in_window) {
         combo.clear();
         combo.addItems(items_of(c));
         c.items_in_window = true;
+        widen_combo_to_items(combo);
     }
     const bool valid = c.selected >= 1 && c.selected <= combo.count();
     combo.setCurrentIndex(valid ? c.selected - 1 : -1);

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -258,6 +259,29 @@ TEST_F(PageValues, DropDownWithoutSelectionFetchesAsItemOne)
     ASSERT_TRUE(DLGSTOREINT(page, STRESS_EXTREME_COMBO, 2, PROP_STATE));
     EXPECT_EQ(combo(STRESS_EXTREME_COMBO)->currentIndex(), 1);
     EXPECT_EQ(text(STRESS_EXTREME_COMBO, PROP_DEFAULT), "MIN Min");
+}
+
+// The field of a drop-down shows its longest item whole, and the box does
+// not reach the next control to its right ("Elements").
+TEST_F(PageValues, DropDownItemsAreNotCut)
+{
+    fill(STRESS_EXTREME_COMBO, {"Maximum Maximorum", "Minimum Minimorum"});
+    show();
+    QComboBox* c = combo(STRESS_EXTREME_COMBO);
+    for (int item : {1, 2}) {
+        ASSERT_TRUE(DLGSTOREINT(page, STRESS_EXTREME_COMBO, item, PROP_STATE));
+        QStyleOptionComboBox option;
+        option.initFrom(c);
+        option.currentText = c->currentText();
+        option.subControls = QStyle::SC_All;
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, c);
+        EXPECT_GE(field.width(), c->fontMetrics().horizontalAdvance(c->currentText()))
+            << c->currentText().toStdString();
+    }
+    for (QLabel* l : dialog_window(page)->findChildren<QLabel*>())
+        if (l->text() == "Elements")
+            EXPECT_LT(c->geometry().right(), l->geometry().left());
 }
 
 TEST_F(PageValues, EmptyDropDownFetchesBlankText)
