@@ -169,7 +169,7 @@ void skip_bytes(SequentialReader& reader, int64_t n)
     reader.begin = reader.end = 0;
 }
 
-void read_framed_record(SequentialReader& reader, void* into, std::size_t bytes)
+int32_t begin_framed_record(SequentialReader& reader, std::size_t bytes)
 {
     const ResultFile& file = *reader.file;
     int32_t count = 0;
@@ -179,9 +179,25 @@ void read_framed_record(SequentialReader& reader, void* into, std::size_t bytes)
         fatal_io_error(39, file.unit, file.path);
     if (std::size_t(count) < bytes)
         fatal_io_error(67, file.unit, file.path);
+    // The count is never trusted beyond the file: its data and its trailing
+    // count must still be there.
+    const int64_t unread = file.size - (reader.position - int64_t(reader.end - reader.begin));
+    if (int64_t(count) + 4 > unread)
+        fatal_io_error(24, file.unit, file.path);
+    return count;
+}
+
+void end_framed_record(SequentialReader& reader, int32_t count, void* into, std::size_t bytes)
+{
+    const ResultFile& file = *reader.file;
     if (copy_bytes(reader, into, bytes) != bytes)
         fatal_io_error(24, file.unit, file.path);
     skip_bytes(reader, int64_t(count) - int64_t(bytes) + 4);
+}
+
+void read_framed_record(SequentialReader& reader, void* into, std::size_t bytes)
+{
+    end_framed_record(reader, begin_framed_record(reader, bytes), into, bytes);
 }
 
 void check_table_size(int64_t count, int64_t each_bytes)

@@ -56,10 +56,16 @@ void skip_bytes(SequentialReader& reader, int64_t n);
 
 // Reads the next framed record: its first `bytes` bytes go to `into`, the rest
 // of its data and the trailing count are skipped (the count is not checked).
-// No record left, or a record cut short before `bytes`: error 24. A record
-// holding fewer than `bytes` bytes: error 67. A negative count (a record
-// continued over several segments, which these files never hold): error 39.
+// No record left, or a record cut short by the end of the file (its data or
+// its trailing count): error 24. A record holding fewer than `bytes` bytes:
+// error 67. A negative count (a record continued over several segments, which
+// these files never hold): error 39.
 void read_framed_record(SequentialReader& reader, void* into, std::size_t bytes);
+// The same in two halves, so that a caller gives a record's items room only
+// once its count has passed these checks: the count, read and checked as
+// above; then the items, taken from the record begun.
+int32_t begin_framed_record(SequentialReader& reader, std::size_t bytes);
+void end_framed_record(SequentialReader& reader, int32_t count, void* into, std::size_t bytes);
 
 // Table allocation: error 179 when count x each_bytes overflows, error 41
 // when the memory cannot be had. Run `allocate` through allocate_table.

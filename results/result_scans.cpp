@@ -24,18 +24,6 @@ inline __m128 select_bits(__m128 mask, __m128 a, __m128 b)
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
 
-void create_node_table(int32_t nnodes, int32_t maxinc)
-{
-    check_table_size(nnodes, int64_t(sizeof(NodeExtremes)));
-    check_table_size(int64_t(nnodes) * int64_t(maxinc), 4);
-    allocate_table([&] {
-        std::vector<NodeExtremes> table(static_cast<std::size_t>(nnodes));
-        for (NodeExtremes& node : table)
-            node.incident_elements.assign(std::size_t(maxinc), 0);
-        node_table.swap(table);
-    });
-}
-
 void check_incident_elements(const std::string& path, int32_t node, const std::vector<int32_t>& slots)
 {
     const int32_t nelem = at_least_zero(control_data.nelem);
@@ -168,13 +156,23 @@ void read_node_incidences(const std::string& directory)
 {
     const int32_t nnodes = at_least_zero(control_data.nnodes);
     const int32_t maxinc = at_least_zero(control_data.maxinc);
-    create_node_table(nnodes, maxinc);
+    check_table_size(nnodes, int64_t(sizeof(NodeExtremes)));
+    check_table_size(int64_t(nnodes) * int64_t(maxinc), 4);
+    std::vector<NodeExtremes>().swap(node_table);
     ResultFile file = open_existing_result_file(directory + "nei.unf", 1);
+    // The table grows record by record, never beyond the records the file
+    // can hold (two counts and maxinc integers each): nnodes alone is not
+    // trusted for memory.
+    const std::size_t slot_bytes = 4 * std::size_t(maxinc);
+    const int64_t fewest_record_bytes = 8 + int64_t(slot_bytes);
+    allocate_table([&] { node_table.reserve(std::size_t(std::min<int64_t>(nnodes, file.size / fewest_record_bytes))); });
     SequentialReader reader;
     start_sequential_reader(reader, file, 0);
     for (int32_t m = 1; m <= nnodes; ++m) {
-        std::vector<int32_t>& slots = node_table[std::size_t(m - 1)].incident_elements;
-        read_framed_record(reader, slots.data(), 4 * std::size_t(maxinc));
+        const int32_t count = begin_framed_record(reader, slot_bytes);
+        allocate_table([&] { node_table.emplace_back().incident_elements.assign(std::size_t(maxinc), 0); });
+        std::vector<int32_t>& slots = node_table.back().incident_elements;
+        end_framed_record(reader, count, slots.data(), slot_bytes);
         check_incident_elements(file.path, m, slots);
     }
     finish_sequential_reader(reader);
@@ -212,16 +210,21 @@ void read_element_end_nodes(const std::string& directory)
 {
     const int32_t nelem = at_least_zero(control_data.nelem);
     check_table_size(nelem, int64_t(sizeof(ElementExtremes)));
-    allocate_table([&] { std::vector<ElementExtremes>(std::size_t(nelem)).swap(element_table); });
+    std::vector<ElementExtremes>().swap(element_table);
     ResultFile file = open_or_create_result_file(directory + "elem0.unf", 2);
+    // node1, node2, then four floats that are not used; with the two counts
+    // a record takes 32 bytes at least. The table grows record by record, as
+    // for the nodes.
+    int32_t items[6];
+    const int64_t fewest_record_bytes = 8 + int64_t(sizeof items);
+    allocate_table([&] { element_table.reserve(std::size_t(std::min<int64_t>(nelem, file.size / fewest_record_bytes))); });
     SequentialReader reader;
     start_sequential_reader(reader, file, 0);
     for (int32_t e = 1; e <= nelem; ++e) {
-        // node1, node2, then four floats that are not used.
-        int32_t items[6];
         read_framed_record(reader, items, sizeof items);
-        element_table[std::size_t(e - 1)].node1 = items[0];
-        element_table[std::size_t(e - 1)].node2 = items[1];
+        allocate_table([&] { element_table.emplace_back(); });
+        element_table.back().node1 = items[0];
+        element_table.back().node2 = items[1];
     }
     finish_sequential_reader(reader);
     close_result_file(file);
