@@ -1,8 +1,10 @@
 #include "results/control_file.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <sys/stat.h>
 #include <vector>
 
 #include "results/fatal_error.h"
@@ -61,6 +63,35 @@ void read_counts(FreeFormatFile& file)
     skip_integers(file, 2);
     end_group(file);
     check_counts(file);
+}
+
+// The restraint and elastic tables together take this much without a look
+// at the result files; a short u01.unf then fails as a short file does.
+constexpr int64_t unchecked_table_bytes = int64_t(64) << 10;
+
+// The two nnodes x ndof tables are made before any result file is read, so
+// nnodes must not be trusted for memory alone: beyond a small size, u01.unf
+// must hold at least step 0 of every node, which a load reads in any case.
+// Without u01.unf (the load's check of the input files reports it) there is
+// nothing to measure against.
+void check_nodes_against_displacements(const FreeFormatFile& file, const std::string& directory)
+{
+    const ControlData& c = control_data;
+    const int64_t table_bytes = 2 * int64_t(c.nnodes) * int64_t(c.ndof) * 4;
+    if (table_bytes <= unchecked_table_bytes)
+        return;
+    const std::string path = directory + "u01.unf";
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return;
+    if (!S_ISREG(info.st_mode))
+        fatal_io_error(39, 1, path);  // what its open would give
+    const int64_t record_bytes = 32 * int64_t(c.ndof);
+    if (int64_t(info.st_size) / record_bytes < int64_t(c.nnodes))
+        fatal_data_error(file.path, "nnodes is " + std::to_string(c.nnodes) + ", but u01.unf holds " +
+                                        std::to_string(info.st_size) +
+                                        " bytes, not even step 0 of that many nodes (" +
+                                        std::to_string(record_bytes) + " bytes each)");
 }
 
 // Releases the table and creates it anew, nnodes x ndof entries, all zero.
@@ -188,6 +219,7 @@ void read_control_file(int unit, const std::string& directory)
     FreeFormatFile file;
     open_free_format_file(file, unit, directory + "comdin.dat");
     read_counts(file);
+    check_nodes_against_displacements(file, directory);
     create_table(restraint_flags);
     read_restraint_records(file);
     create_table(elastic_constants);

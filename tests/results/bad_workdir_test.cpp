@@ -230,6 +230,23 @@ TEST_F(BadWorkdir, AFramedRecordCountIsTrustedOnlyAsFarAsTheFileGoes)
 TEST_F(BadWorkdir, CountsBeyondTheFilesFailWithoutAllocatingForThem)
 {
     run_cases({
+        // The restraint and elastic tables are made before any result file
+        // is read; a u01.unf too short for step 0 of nnodes nodes shows
+        // that nnodes is wrong.
+        {"nnodes 2000000000", comdin_line(counts_line, "2000000000 1 1 2 2 2 0 0"),
+         data_error("comdin.dat",
+                    "nnodes is 2000000000, but u01.unf holds 576 bytes, not even step 0 of that many nodes "
+                    "(64 bytes each)")},
+        {"nnodes 2000000000 with ndof 3", comdin_line(counts_line, "2000000000 1 1 2 3 2 0 0"),
+         data_error("comdin.dat",
+                    "nnodes is 2000000000, but u01.unf holds 576 bytes, not even step 0 of that many nodes "
+                    "(96 bytes each)")},
+        {"nnodes 2000000000 and u01.unf a directory",
+         [](Workdir& w) {
+             w.set_comdin_line(counts_line, "2000000000 1 1 2 2 2 0 0");
+             w.directory_in_place_of("u01.unf");
+         },
+         io_error(39, 1, "u01.unf")},
         // Small tables are made without looking: the short file then fails
         // as a short file does.
         {"nnodes 1000", comdin_line(counts_line, "1000 1 1 2 2 2 0 0"), io_error(24, 1, "nei.unf")},
