@@ -249,7 +249,7 @@ TEST_F(BadWorkdir, CountsBeyondTheFilesFailWithoutAllocatingForThem)
          io_error(39, 1, "u01.unf")},
         // Small tables are made without looking: the short file then fails
         // as a short file does.
-        {"nnodes 1000", comdin_line(counts_line, "1000 1 1 2 2 2 0 0"), io_error(24, 1, "nei.unf")},
+        {"nnodes 4000", comdin_line(counts_line, "4000 1 1 2 2 2 0 0"), io_error(24, 1, "nei.unf")},
         {"nelem 2000000000", comdin_line(counts_line, "3 1 1 2000000000 2 2 0 0"), io_error(24, 2, "elem0.unf")},
         {"maxinc 2000000000", comdin_line(counts_line, "3 1 1 2 2 2000000000 0 0"), io_error(67, 1, "nei.unf")},
         {"nsteps 2000000000", comdin_line(nsteps_line, "0 0. 0. 2000000000"), io_error(36, 1, "u01.unf")},
@@ -293,10 +293,11 @@ TEST_F(BadWorkdir, ValuesOutsideTheDataModelNameTheFileAndTheValue)
              EXPECT_EQ(support_table.at(0).max_reaction, 1.0f);
          })},
         {"end nodes 0 and nnodes+1 are shown as read",
-         change_model([](WorkdirModel& m) { 
+         change_model([](WorkdirModel& m) {
              m.node1[0] = 0;
              m.node2[1] = 4;
-          }), loads([] {
+         }),
+         loads([] {
              EXPECT_EQ(element_table.at(0).node1, 0);
              EXPECT_EQ(element_table.at(1).node2, 4);
          })},
