@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "results/control_file.h"
 #include "results/shared_state.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -23,12 +26,27 @@ void check_control_data()
     fuzz_check(elastic_constants.size() == entries, "elastic_constants is not nnodes x ndof");
 }
 
+// A load reads comdin.dat only once the input files are there; the reader
+// may size its tables against u01.unf. A sparse MiB of it lets counts up to
+// a few ten thousand nodes through.
+void provide_displacement_file()
+{
+    static const bool provided = [] {
+        const std::string path = fuzz_directory() + "u01.unf";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fuzz_check(fd >= 0 && ::ftruncate(fd, off_t(1) << 20) == 0, "cannot make " + path);
+        ::close(fd);
+        return true;
+    }();
+    (void)provided;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     reset_shared_state();
-    remove_scratch_files();
+    provide_displacement_file();
     write_scratch_file("comdin.dat", std::string(reinterpret_cast<const char*>(data), size));
     FuzzFatalError error(0, "");
     const bool read = run_guarded([] { read_control_file(1, fuzz_directory()); }, error);

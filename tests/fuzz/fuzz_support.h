@@ -145,11 +145,13 @@ inline void reset_shared_state()
     result_block_bytes = std::size_t(512) << 10;
 }
 
-// Block sizes of the sequential readers: the default, and small ones that
-// put block and chunk boundaries inside records.
+// Block sizes of the sequential readers: small ones that put block and
+// chunk boundaries inside records, and 64 KiB, which holds any fuzz input's
+// file whole as the default block does (and costs less to allocate anew
+// after every fatal error).
 inline std::size_t block_bytes_choice(uint8_t choice)
 {
-    static const std::size_t sizes[] = {std::size_t(512) << 10, 8, 24, 68, 160, 500, 4096, 65536};
+    static const std::size_t sizes[] = {65536, 8, 24, 68, 160, 500, 4096, 16384};
     return sizes[choice % 8];
 }
 

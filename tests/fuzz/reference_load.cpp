@@ -236,7 +236,20 @@ void scan_reactions(const WorkdirFiles& files, const std::string& el_bytes, Refe
     }
 }
 
-bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+// Floats equal bit for bit, or both NaN: the sign and payload of a NaN
+// depend on how the compiler writes a product by -1, and every NaN is
+// written as "NaN".
+bool same_bits(const void* a, const void* b, std::size_t n)
+{
+    for (std::size_t i = 0; i + 4 <= n; i += 4) {
+        float x, y;
+        std::memcpy(&x, static_cast<const char*>(a) + i, 4);
+        std::memcpy(&y, static_cast<const char*>(b) + i, 4);
+        if (std::memcmp(&x, &y, 4) != 0 && !(std::isnan(x) && std::isnan(y)))
+            return false;
+    }
+    return true;
+}
 
 std::string node_difference(const NodeExtremes& want, const NodeExtremes& got, std::size_t m)
 {
@@ -291,7 +304,8 @@ int reference_framed_read(FramedCursor& cursor, void* into, std::size_t bytes)
         return 39;
     if (std::size_t(count) < bytes)
         return 67;
-    if (cursor.position + 4 + bytes > file.size())
+    // The whole record must be there: its data and its trailing count.
+    if (cursor.position + 8 + uint64_t(count) > file.size())
         return 24;
     if (bytes > 0)
         std::memcpy(into, file.data() + cursor.position + 4, bytes);

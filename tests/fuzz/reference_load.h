@@ -24,8 +24,9 @@ struct FramedCursor {
 constexpr int framed_read_ok = -1;
 
 // The next record's first `bytes` bytes into `into`: framed_read_ok, or the
-// error number the read must end in (24 no record left or cut short, 67 a
-// record shorter than `bytes`, 39 a negative count).
+// error number the read must end in (24 no record left, or one cut short by
+// the end of the file before its trailing count; 67 a record shorter than
+// `bytes`; 39 a negative count).
 int reference_framed_read(FramedCursor& cursor, void* into, std::size_t bytes);
 
 struct ExpectedError {

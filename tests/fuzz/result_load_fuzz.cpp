@@ -1,6 +1,6 @@
 // Fuzz target: a whole load of a small working directory assembled from the
-// input (see workdir_container.h): read_control_file, then
-// read_result_files, as the load runs them. A load that gets past the
+// input (see workdir_container.h): the input-file check, read_control_file,
+// then read_result_files, as the load runs them. A load that gets past the
 // control file is held to the entity-by-entity reference: the same tables
 // bit for bit, or the same fatal error on the same file.
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "results/control_file.h"
+#include "results/load_texts.h"
 #include "results/result_loading.h"
 #include "results/shared_state.h"
 #include "results/support_table.h"
@@ -67,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     write_workdir_files(files);
     result_block_bytes = block_bytes_choice(files.block_choice);
     const std::string& dir = fuzz_directory();
+
+    // The load reads nothing until the input-file check passes.
+    int32_t missing = 0;
+    check_input_files(dir, missing);
+    if (missing > 0)
+        return 0;
 
     FuzzFatalError error(0, "");
     if (!run_guarded([&] { read_control_file(1, dir); }, error)) {
