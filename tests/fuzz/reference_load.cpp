@@ -222,15 +222,18 @@ void scan_reactions(const WorkdirFiles& files, const std::string& el_bytes, Refe
             float components[3];
             float modulus = 0.0f;
             reaction(el_bytes, r, slot.node, k, loaded ? amplitude : nullptr, components, modulus);
+            // Step 0 seeds both extremes with the time 0 (not 0 x dt, which
+            // is -0 for a negative dt).
+            const float time = k == 0 ? 0.0f : time_of(k);
             if (k == 0 || modulus > slot.max_reaction) {
                 slot.max_reaction = modulus;
                 std::copy(components, components + 3, slot.max_components);
-                slot.max_time = time_of(k);
+                slot.max_time = time;
             }
             if (k == 0 || modulus < slot.min_reaction) {
                 slot.min_reaction = modulus;
                 std::copy(components, components + 3, slot.min_components);
-                slot.min_time = time_of(k);
+                slot.min_time = time;
             }
         }
     }
