@@ -16,10 +16,17 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 shift $(( $# > 0 ? 1 : 0 ))
+all_targets=(control_file_fuzz framed_record_fuzz result_load_fuzz)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(control_file_fuzz framed_record_fuzz result_load_fuzz)
+  targets=("${all_targets[@]}")
 fi
+for target in "${targets[@]}"; do
+  case " ${all_targets[*]} " in
+    *" $target "*) ;;
+    *) echo "fuzz.sh: no fuzz target '$target' (there are: ${all_targets[*]})" >&2; exit 2 ;;
+  esac
+done
 case "$seconds" in
   ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;;
 esac
