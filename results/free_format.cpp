@@ -235,9 +235,16 @@ void open_free_format_file(FreeFormatFile& file, int unit, const std::string& pa
     file.unit = unit;
     file.path = path;
     file.line_open = false;
+    // A named pipe or a device in the file's place would wait for a writer:
+    // it is refused as a failed read, like a directory.
+    std::error_code ignored;
+    using std::filesystem::file_type;
+    const file_type kind = std::filesystem::status(path, ignored).type();
+    if (kind == file_type::fifo || kind == file_type::socket || kind == file_type::character ||
+        kind == file_type::block || kind == file_type::unknown)
+        fail(file, 39);
     file.stream.open(path, std::ios::in | std::ios::binary);
     if (!file.stream.is_open()) {
-        std::error_code ignored;
         fail(file, std::filesystem::exists(path, ignored) ? 9 : 29);
     }
 }

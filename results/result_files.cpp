@@ -22,7 +22,9 @@ ResultFile open_result_file(const std::string& path, int unit, int flags)
     ResultFile file;
     file.path = path;
     file.unit = unit;
-    file.descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    // O_NONBLOCK: a named pipe in a file's place must not wait for a writer;
+    // it is refused below. Reads of a regular file ignore the flag.
+    file.descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (file.descriptor < 0)
         fatal_io_error(errno == ENOENT || errno == ENOTDIR ? 29 : 39, unit, path);
     struct stat info {};

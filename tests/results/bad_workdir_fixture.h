@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "results/control_file.h"
 #include "results/fatal_error.h"
 #include "results/result_files.h"
@@ -142,6 +144,12 @@ struct Workdir {
     {
         std::filesystem::remove(path(name));
         std::filesystem::create_directory(path(name));
+    }
+    // A named pipe with no writer: an open that waits for one never returns.
+    void pipe_in_place_of(const std::string& name) const
+    {
+        std::filesystem::remove(path(name));
+        ASSERT_EQ(::mkfifo(path(name).c_str(), 0644), 0) << path(name);
     }
 };
 

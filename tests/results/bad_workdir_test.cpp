@@ -165,6 +165,10 @@ Damage directory_in_place_of(const char* name)
 {
     return [=](Workdir& w) { w.directory_in_place_of(name); };
 }
+Damage pipe_in_place_of(const char* name)
+{
+    return [=](Workdir& w) { w.pipe_in_place_of(name); };
+}
 Damage change_model(std::function<void(WorkdirModel&)> change)
 {
     return [=](Workdir& w) {
@@ -324,9 +328,15 @@ TEST_F(BadWorkdir, ControlFileTokensTheReaderCannotTake)
     });
 }
 
-TEST_F(BadWorkdir, ADirectoryWhereAFileShouldBe)
+TEST_F(BadWorkdir, ADirectoryOrAPipeWhereAFileShouldBe)
 {
     run_cases({
+        {"comdin.dat a pipe", pipe_in_place_of("comdin.dat"), io_error(39, 1, "comdin.dat")},
+        {"nei.unf a pipe", pipe_in_place_of("nei.unf"), io_error(39, 1, "nei.unf")},
+        {"u01.unf a pipe", pipe_in_place_of("u01.unf"), io_error(39, 1, "u01.unf")},
+        {"elem0.unf a pipe", pipe_in_place_of("elem0.unf"), io_error(39, 2, "elem0.unf")},
+        {"el.unf a pipe", pipe_in_place_of("el.unf"), io_error(39, 2, "el.unf")},
+        {"p.unf a pipe", pipe_in_place_of("p.unf"), io_error(39, 7, "p.unf")},
         {"comdin.dat", directory_in_place_of("comdin.dat"), io_error(39, 1, "comdin.dat")},
         {"nei.unf", directory_in_place_of("nei.unf"), io_error(39, 1, "nei.unf")},
         {"u01.unf", directory_in_place_of("u01.unf"), io_error(39, 1, "u01.unf")},
