@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test (GUI tests headless):
-# the normal build, then the same tests built with the sanitizers.
+# the normal build, the same tests built with the sanitizers, then each fuzz
+# target of the result loading for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,3 +10,4 @@ export QT_QPA_PLATFORM=offscreen
 bash scripts/build.sh
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/test-sanitized.sh
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
