@@ -9,6 +9,12 @@
 // A regular file exists at this full path.
 bool file_exists(const std::string& path);
 
+// Opens path for writing: a new file is created, an existing regular file is
+// emptied. Anything else under that name (directory, named pipe, device,
+// socket) is refused untouched, without an open that could wait for a
+// reader. Returns the descriptor, or -1 with the cause in cause.
+int create_or_replace_regular_file(const std::string& path, std::string& cause);
+
 // The last-modification time of the file; false when it cannot be read.
 bool file_modification_time(const std::string& path, std::time_t& when);
 

@@ -2,6 +2,8 @@
 // record, close; every failure on the way is reported.
 #include "report/save_report.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +12,32 @@
 
 namespace {
 
+std::string write_error_text(const std::string& path, const std::string& cause)
+{
+    return "Cannot write the report file " + path + ": " + cause;
+}
+
 std::string write_error_text(const std::string& path, int error_number)
 {
-    return "Cannot write the report file " + path + ": " + std::strerror(error_number);
+    return write_error_text(path, std::strerror(error_number));
+}
+
+// The report's file, refused unless it is a regular file or a new one.
+std::FILE* open_report_file(const std::string& path, std::string& error)
+{
+    std::string cause;
+    const int fd = create_or_replace_regular_file(path, cause);
+    if (fd < 0) {
+        error = write_error_text(path, cause);
+        return nullptr;
+    }
+    errno = 0;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        error = write_error_text(path, errno != 0 ? errno : EIO);
+        ::close(fd);
+    }
+    return file;
 }
 
 void write_report(RecordWriter& w, const std::string& path, const ReportOptions& options)
@@ -34,12 +59,9 @@ void write_report(RecordWriter& w, const std::string& path, const ReportOptions&
 
 bool write_report_file(const std::string& path, const ReportOptions& options, std::string& error)
 {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = write_error_text(path, errno != 0 ? errno : EIO);
+    std::FILE* file = open_report_file(path, error);
+    if (!file)
         return false;
-    }
     RecordWriter w;
     w.file = file;
     write_report(w, path, options);

@@ -1,12 +1,15 @@
 // The SAVE handler over a loaded working directory: the chooser, the gates,
 // refused input files, failed writes, and VIEW_BUTTON only after a report.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
-#include <regex>
 
 #include "report/report_path.h"
 #include "tests/frontend/load_test_fixture.h"
+#include "tests/support/call_watchdog.h"
 
 namespace {
 
@@ -63,6 +66,17 @@ std::vector<std::string> crlf_lines(const std::string& text)
     return lines;
 }
 
+// The text matches the form, where each 'd' stands for one decimal digit.
+bool matches_digit_form(const std::string& text, const std::string& form)
+{
+    if (text.size() != form.size())
+        return false;
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != form[i])
+            return false;
+    return true;
+}
+
 TEST_F(SaveTest, WritesTheReportAndEnablesView)
 {
     ASSERT_FALSE(view_enabled());
@@ -77,7 +91,7 @@ TEST_F(SaveTest, WritesTheReportAndEnablesView)
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines[0], "SAVE File for the current session:");
     EXPECT_EQ(lines[1], path);
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(\d\d/\d\d/\d{4}   \d\d:\d\d:\d\d)"))) << lines[2];
+    EXPECT_TRUE(matches_digit_form(lines[2], "dd/dd/dddd   dd:dd:dd")) << lines[2];
     EXPECT_EQ(lines[3], " ");
     EXPECT_EQ(lines[4], "Problem:");
     EXPECT_EQ(lines[5], "--------");
@@ -174,7 +188,7 @@ TEST_F(SaveTest, FailedWriteIsReportedAndLeavesViewAsItWas)
         std::string reason;
     };
     const Case cases[] = {
-        {"/dev/full", "No space left on device"},
+        {"/dev/full", "Not a regular file (a device)"},
         {root_, "Is a directory"},
         {root_ + "/no such dir/save.dat", "No such file or directory"},
     };
@@ -187,6 +201,42 @@ TEST_F(SaveTest, FailedWriteIsReportedAndLeavesViewAsItWas)
         EXPECT_FALSE(view_enabled()) << "a failed report is not offered for viewing";
         EXPECT_EQ(report_path, "earlier/report.dat");
     }
+    EXPECT_TRUE(script.end_codes.empty()) << "the session goes on";
+}
+
+// A named pipe in the chooser (with or without a reader) or a device is
+// refused at once as a failed write: the GUI never waits on it, nothing
+// reaches a reader, and the session goes on as after any failed write.
+TEST_F(SaveTest, PipesAndDevicesAreRefusedWithoutWaiting)
+{
+    const std::string pipe = root_ + "/pipe.dat", read_pipe = root_ + "/read pipe.dat";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(read_pipe.c_str(), 0644), 0);
+    const int reader = ::open(read_pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (bool view : {false, true}) {
+        DLGSTOREFLAG(main_dialog, VIEW_BUTTON, view, PROP_ENABLED);
+        for (const std::string& path : {pipe, read_pipe, std::string("/dev/null")}) {
+            SCOPED_TRACE(path);
+            const char* kind = path == "/dev/null" ? "a device" : "a named pipe";
+            script.expect_chooser(save_as(path));
+            script.expect_box(
+                refusal("Cannot write the report file " + path + ": Not a regular file (" + kind + ")"));
+            bool hung = false;
+            {
+                CallWatchdog watchdog;
+                save();
+                hung = watchdog.fired();
+            }
+            EXPECT_FALSE(hung) << "SAVE waited on " << path;
+            EXPECT_EQ(script.steps_left(), 0u);
+            EXPECT_EQ(view_enabled(), view);
+            EXPECT_EQ(report_path, "earlier/report.dat");
+        }
+    }
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing reached the waiting reader";
+    ::close(reader);
     EXPECT_TRUE(script.end_codes.empty()) << "the session goes on";
 }
 

@@ -1,12 +1,20 @@
 // The report file itself: replacing, the gates one by one, empty models,
 // and every way a write can fail.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <vector>
 
 #include "report/report_sections.h"
 #include "report/save_report.h"
 #include "report_model_fixture.h"
+#include "tests/support/call_watchdog.h"
 
 using namespace report_test;
 
@@ -144,14 +152,79 @@ TEST_F(ReportFile, FailedWritesAreReportedWithTheFileName)
         {"a_directory", "Is a directory"},
         {"no_such_directory/save.dat", "No such file or directory"},
     };
-    struct stat st;
-    if (::stat("/dev/full", &st) == 0)
-        cases.push_back({"/dev/full", "No space left on device"});
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(write_report_file(c.path, gates(true, true, true), error)) << c.path;
         EXPECT_EQ(error, "Cannot write the report file " + c.path + ": " + c.cause);
     }
+}
+
+// A write that fails part-way (here at a file-size limit, as at a full
+// disk) is reported, not only a failed open.
+TEST_F(ReportFile, WriteThatFailsPartWayIsReported)
+{
+    set_small_model();
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 100;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = write_report_file("save.dat", gates(true, true, true), error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "Cannot write the report file save.dat: File too large");
+}
+
+// Only a regular file or a new one takes the report. Anything else is
+// refused before a byte is written, and a pipe without a reader fails at
+// once instead of waiting for one.
+TEST_F(ReportFile, TargetsOtherThanRegularFilesAreRefusedWithoutWaiting)
+{
+    set_small_model();
+    ASSERT_EQ(::mkdir("a_directory", 0755), 0);
+    ASSERT_EQ(::mkfifo("a_pipe", 0644), 0);
+    ASSERT_EQ(::mkfifo("a_read_pipe", 0644), 0);
+    const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket_fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "a_socket");
+    ASSERT_EQ(::bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A reader waits on a_read_pipe: an open for writing there would succeed.
+    const int reader = ::open("a_read_pipe", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::symlink("a_pipe", "link_to_pipe"), 0);
+
+    struct Case { const char* path; const char* cause; };
+    const Case cases[] = {
+        {"a_pipe", "Not a regular file (a named pipe)"},
+        {"a_read_pipe", "Not a regular file (a named pipe)"},
+        {"link_to_pipe", "Not a regular file (a named pipe)"},
+        {"/dev/null", "Not a regular file (a device)"},
+        {"/dev/full", "Not a regular file (a device)"},
+        {"a_socket", "Not a regular file (a socket)"},
+        {"a_directory", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        bool written = true, hung = false;
+        {
+            CallWatchdog watchdog;
+            written = write_report_file(c.path, gates(true, true, true), error);
+            hung = watchdog.fired();
+        }
+        EXPECT_FALSE(hung) << "the save waited on " << c.path;
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, std::string("Cannot write the report file ") + c.path + ": " + c.cause);
+    }
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing reached the waiting reader";
+    ::close(reader);
+    ::close(socket_fd);
 }
 
 TEST_F(ReportFile, FileTimeTextIsInLocalTimeWithEnglishNames)
