@@ -32,6 +32,12 @@ bool file_exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool path_exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 int create_or_replace_regular_file(const std::string& path, std::string& cause)
 {
     // Turned away before any open where it can be seen: opening a device

@@ -9,6 +9,10 @@
 // A regular file exists at this full path.
 bool file_exists(const std::string& path);
 
+// Something of any kind (a file, a directory, a pipe ...) is found at this
+// full path, following links.
+bool path_exists(const std::string& path);
+
 // Opens path for writing: a new file is created, an existing regular file is
 // emptied. Anything else under that name (directory, named pipe, device,
 // socket) is refused untouched, without an open that could wait for a

@@ -92,8 +92,10 @@ std::string check_input_files(const std::string& directory, int32_t& count)
     const std::string base = without_trailing_blanks(directory);
     std::string list;
     count = 0;
+    // Present is whatever is found under the name: a directory or a pipe
+    // there is not missing, its read fails with that file's own error.
     for (const char* name : input_files) {
-        if (!file_exists(base + name)) {
+        if (!path_exists(base + name)) {
             ++count;
             list += '\r';
             list += name;

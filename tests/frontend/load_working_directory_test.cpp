@@ -1,6 +1,9 @@
 // The BEGIN handler end to end: scripted choosers and boxes, working
 // directories written by the workdir writer, the dialogs from their templates.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <cstdio>
 
@@ -408,6 +411,44 @@ TEST_F(LoadTest, MissingLoadFileWithElasticSupportIsFatalErrorTwentyNine)
     }
     EXPECT_EQ(script.steps_left(), 0u);
     EXPECT_EQ(loaded_flag, 0);
+}
+
+// A directory or a pipe under an input file's name is found by the check,
+// so no missing-files box: the read of that file ends the program with its
+// fatal error 39, naming its unit and full path.
+TEST_F(LoadTest, AnEntryOfAnotherKindUnderAnInputNameIsErrorThirtyNine)
+{
+    struct Case { const char* name; bool pipe; int unit; };
+    const Case cases[] = {
+        {"comdin.dat", false, 1}, {"el.unf", false, 2}, {"nei.unf", true, 1}, {"el.unf", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.pipe ? " a pipe" : " a directory"));
+        const std::string dir = write_dir(std::string("Case_") + c.name + (c.pipe ? "_pipe" : "_dir"),
+                                          chain_model(3, 2, 2));
+        const std::string path = dir + c.name;
+        std::filesystem::remove(path);
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        else
+            std::filesystem::create_directory(path);
+        script.expect_chooser(pick_in(dir));
+        ExpectedBox box;
+        box.text = "Error 39: error during read, unit " + std::to_string(c.unit) + ", file " + path;
+        box.caption = "Error";
+        box.icon = MessageBoxIcon::error;
+        box.owned = true;
+        script.expect_box(box);
+        try {
+            load();
+            ADD_FAILURE() << "the load ended normally";
+        } catch (const ProcessEnded& ended) {
+            EXPECT_EQ(ended.code, 1);
+        }
+        EXPECT_EQ(script.steps_left(), 0u);
+        EXPECT_EQ(loaded_flag, 0);
+        DLGEXIT(progress_dialog);
+    }
 }
 
 }  // namespace

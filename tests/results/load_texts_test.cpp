@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,17 +68,39 @@ TEST_F(TempDirectory, CheckInputFilesListsMissingOnesInOrder)
 
     for (const char* name : {"comdin.dat", "u01.unf", "elem0.unf", "p.unf"})
         write(name, "x");
-    std::filesystem::create_directory(dir_ + "nei.unf");  // a directory is not the file
     const std::string list = check_input_files(dir_, count);
     EXPECT_EQ(list, "\rel.unf\rnei.unf");
     EXPECT_EQ(count, 2);
     EXPECT_EQ(missing_files_message(list), "Missing files(s):\rel.unf\rnei.unf");
 
-    std::filesystem::remove(dir_ + "nei.unf");
     write("el.unf", "x");
     write("nei.unf", "x");
     EXPECT_EQ(check_input_files(dir_, count), "");
     EXPECT_EQ(count, 0);
+}
+
+// A search for the path finds an entry of any kind: a directory or a pipe
+// under the name is present (its read then fails with the file's own
+// error), and only a name that leads nowhere is missing.
+TEST_F(TempDirectory, CheckInputFilesCountsAnyKindOfEntryAsPresent)
+{
+    for (const char* name : {"comdin.dat", "u01.unf", "elem0.unf", "el.unf"})
+        write(name, "x");
+    struct Case { const char* what; void (*make)(const std::string& path); int32_t missing; };
+    const Case cases[] = {
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }, 0},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, 0},
+        {"a link to a file", [](const std::string& p) { std::filesystem::create_symlink("el.unf", p); }, 0},
+        {"a link to nothing", [](const std::string& p) { std::filesystem::create_symlink("gone", p); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(dir_ + "nei.unf");
+        int32_t count = -1;
+        EXPECT_EQ(check_input_files(dir_, count), c.missing ? "\rnei.unf" : "");
+        EXPECT_EQ(count, c.missing);
+        std::filesystem::remove(dir_ + "nei.unf");
+    }
 }
 
 TEST(TimeStepText, StepAndLastStep)

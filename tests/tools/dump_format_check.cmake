@@ -6,6 +6,7 @@
 # -DSUPPORT_NODES                 the support nodes, ascending, blank-separated
 # -DKNOWN_LINES                   whole lines the dump must hold, '|'-separated
 # -DMISSING=1                     WORK_DIR does not exist: exit code 1, a message on stderr
+# -DOTHER_KIND=<name>             <name> is made a directory: not "missing", the read's error 39
 
 function(fail)
   message(FATAL_ERROR ${ARGN})
@@ -30,6 +31,23 @@ file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${WRITE_WORKDIR} ${WORK_DIR} ${WRITE_ARGS} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc STREQUAL "0")
   fail("write_workdir failed (${rc}): ${err}")
+endif()
+
+if(OTHER_KIND)
+  file(REMOVE ${WORK_DIR}/${OTHER_KIND})
+  file(MAKE_DIRECTORY ${WORK_DIR}/${OTHER_KIND})
+  execute_process(COMMAND ${DUMP_RESULTS} ${WORK_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(REMOVE_RECURSE ${WORK_DIR})
+  if(NOT rc STREQUAL "1")
+    fail("dump_results with a directory as ${OTHER_KIND}: exit code '${rc}', expected 1")
+  endif()
+  if(err MATCHES "missing")
+    fail("dump_results calls the directory ${OTHER_KIND} missing: '${err}'")
+  endif()
+  if(NOT err MATCHES "^Error 39: error during read, unit [0-9]+, file [^\n]*/${OTHER_KIND}\n$")
+    fail("dump_results with a directory as ${OTHER_KIND}: not its error 39 on stderr: '${err}'")
+  endif()
+  return()
 endif()
 execute_process(COMMAND ${DUMP_RESULTS} ${WORK_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc STREQUAL "0")
