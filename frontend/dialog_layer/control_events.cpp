@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -29,6 +30,59 @@ void on_double_click(DialogObject* d, DialogWindow* w, int id)
 {
     if (ControlState* c = live_control(d, w, id))
         call_handler(*d, c->second_handler, id, REASON_DOUBLE_CLICK);
+}
+
+// The classic list box reports every mouse click on an item, a click on the
+// item already selected too; Qt's selection does not change then and sends
+// nothing. This watch tells such a press from one that changed the selection
+// (whose handler call has already gone out while Qt handled the press).
+class ListClickWatch : public QObject {
+public:
+    explicit ListClickWatch(QAbstractItemView* list) : QObject(list), list_(list)
+    {
+        list->viewport()->installEventFilter(this);
+    }
+
+    void heard_selection_change() { ++changes_; }
+
+    // After Qt has handled a press on `index`: true when it was a left-button
+    // press on a selected item that changed no selection.
+    bool press_left_selection_as_it_was(const QModelIndex& index) const
+    {
+        return left_press_ && changes_ == changes_at_press_ && index.isValid() &&
+               list_->selectionModel()->isSelected(index);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            left_press_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            changes_at_press_ = changes_;
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView* list_;
+    unsigned changes_ = 0;
+    unsigned changes_at_press_ = 0;
+    bool left_press_ = false;
+};
+
+void connect_list_events(DialogObject* d, DialogWindow* w, int id, QListWidget* list)
+{
+    auto* watch = new ListClickWatch(list);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [d, w, id, watch] {
+        watch->heard_selection_change();
+        on_selection_changed(d, w, id);
+    });
+    QObject::connect(list, &QAbstractItemView::pressed, list, [d, w, id, watch](const QModelIndex& index) {
+        if (watch->press_left_selection_as_it_was(index))
+            on_selection_changed(d, w, id);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                     [d, w, id] { on_double_click(d, w, id); });
 }
 
 // First the tab being left (CHANGING, its page hidden), then the new tab
@@ -64,10 +118,7 @@ void connect_control_events(DialogObject& dialog, ControlState& c)
                 deliver_click(*d, id);
         });
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        QObject::connect(list, &QListWidget::itemSelectionChanged, list,
-                         [d, w, id] { on_selection_changed(d, w, id); });
-        QObject::connect(list, &QListWidget::itemDoubleClicked, list,
-                         [d, w, id] { on_double_click(d, w, id); });
+        connect_list_events(d, w, id, list);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         QObject::connect(combo, &QComboBox::activated, combo,
                          [d, w, id] { on_selection_changed(d, w, id); });

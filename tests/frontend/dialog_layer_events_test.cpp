@@ -235,6 +235,46 @@ TEST_F(MainDialog, LayerWritesNeverCallHandlers)
     EXPECT_EQ(calls, expected);
 }
 
+// Every mouse click on a row is answered once, a click on the row already
+// selected too; keys that move the selection call as before, and a key that
+// moves nothing (Up on the first row) calls nothing.
+TEST_F(MainDialog, ListCallsItsHandlerOnceForEveryClickOnARow)
+{
+    ASSERT_TRUE(DLGSTOREINT(displacement_page, NODE_LIST, 3, PROP_ITEM_COUNT));
+    QListWidget* list = node_list();
+    const auto click_row = [list](int row, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(list->item(row)).center());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::size_t calls_after;
+        int selected_row;
+    };
+    const Step steps[] = {
+        {"click on row 2", [&] { click_row(1); }, 1, 1},
+        {"click on row 2 again", [&] { click_row(1); }, 2, 1},
+        {"and once more", [&] { click_row(1); }, 3, 1},
+        {"click on row 1", [&] { click_row(0); }, 4, 0},
+        {"key Down", [&] { QTest::keyClick(list, Qt::Key_Down); }, 5, 1},
+        {"click on the row the key selected", [&] { click_row(1); }, 6, 1},
+        {"key Up", [&] { QTest::keyClick(list, Qt::Key_Up); }, 7, 0},
+        {"key Up on the first row", [&] { QTest::keyClick(list, Qt::Key_Up); }, 7, 0},
+        {"right button on the selected row", [&] { click_row(0, Qt::RightButton); }, 7, 0},
+    };
+    list->setFocus();
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(calls.size(), step.calls_after) << step.what;
+        EXPECT_EQ(list->currentRow(), step.selected_row) << step.what;
+    }
+    for (const Call& c : calls)
+        EXPECT_EQ(c, (Call{DISPLACEMENT_PAGE, NODE_LIST, REASON_SELECTION_CHANGED}));
+    int selected = -1;
+    ASSERT_TRUE(DLGFETCHINT(displacement_page, NODE_LIST, selected, 1));
+    EXPECT_EQ(selected, 1);
+}
+
 TEST_F(MainDialog, DropDownCallsItsHandlerOnUserPicksOnly)
 {
     ASSERT_TRUE(DLGSTOREINT(main_dialog, SAVE_LANGUAGE_COMBO, 2, PROP_ITEM_COUNT));
