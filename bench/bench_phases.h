@@ -30,8 +30,17 @@ struct PhaseOutput {
 };
 
 // Runs the phase in a forked child and collects its figures; ok is false
-// when the child failed (its message is on stderr).
-PhaseResult run_phase(const std::function<PhaseOutput()>& phase);
+// when the child failed (its message is on stderr). summarize runs after
+// the clock has stopped (digests of the tables, their sizes).
+PhaseResult run_phase(const std::function<PhaseOutput()>& phase,
+                      const std::function<void(PhaseOutput&)>& summarize = {});
+
+// Runs body in a forked child, which fills `bytes` bytes at result; they
+// come back into result here. False when the child failed.
+bool run_in_child(const std::function<void(void* result)>& body, void* result, std::size_t bytes);
+
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when absent.
+int64_t status_kb(const char* key);
 
 // Reads each file front to back into one reused buffer; returns the bytes.
 int64_t floor_read(const std::vector<std::string>& paths, std::vector<char>& buffer);

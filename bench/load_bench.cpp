@@ -9,13 +9,13 @@
 // The literal order costs one system call per record; by default it walks
 // one node, element and support slot in ten (--literal-part 1: all of them)
 // and its time is scaled up by that factor.
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "bench/bench_data.h"
 #include "bench/bench_phases.h"
 #include "bench/load_core_phase.h"
 #include "results/control_file.h"
@@ -37,17 +37,6 @@ struct Options {
     bool growth = true;
 };
 
-template <class T>
-T number(const std::string& name, const char* text)
-{
-    T v{};
-    const char* end = text + std::strlen(text);
-    auto r = std::from_chars(text, end, v);
-    if (r.ec != std::errc() || r.ptr != end)
-        throw std::runtime_error("bad value for " + name + ": " + text);
-    return v;
-}
-
 Options parse(int argc, char** argv)
 {
     Options o;
@@ -59,16 +48,9 @@ Options parse(int argc, char** argv)
             throw std::runtime_error("missing value after " + a);
         const char* v = argv[++i];
         if (a == "--data") o.data = v;
-        else if (a == "--nodes") o.size.nnodes = number<int32_t>(a, v);
-        else if (a == "--elements") o.size.nelem = number<int32_t>(a, v);
-        else if (a == "--ndof") o.size.ndof = number<int32_t>(a, v);
-        else if (a == "--steps") o.size.nsteps = number<int32_t>(a, v);
-        else if (a == "--maxinc") o.size.maxinc = number<int32_t>(a, v);
-        else if (a == "--support-every") o.size.support_every = number<int32_t>(a, v);
-        else if (a == "--load-law") o.size.load_law = number<int32_t>(a, v);
-        else if (a == "--seed") o.size.seed = number<uint64_t>(a, v);
-        else if (a == "--repeat") o.repeat = number<int>(a, v);
-        else if (a == "--literal-part") o.literal_part = number<int32_t>(a, v);
+        else if (size_option(a, v, o.size)) {}
+        else if (a == "--repeat") o.repeat = option_number<int>(a, v);
+        else if (a == "--literal-part") o.literal_part = option_number<int32_t>(a, v);
         else throw std::runtime_error("unknown option " + a);
     }
     if (o.repeat < 1)
@@ -76,47 +58,6 @@ Options parse(int argc, char** argv)
     if (o.literal_part < 1)
         o.literal_part = 1;
     return o;
-}
-
-std::string size_name(const SyntheticSize& s)
-{
-    return "n" + std::to_string(s.nnodes) + "_e" + std::to_string(s.nelem) + "_d" + std::to_string(s.ndof) + "_s" +
-           std::to_string(s.nsteps) + "_i" + std::to_string(s.maxinc) + "_p" + std::to_string(s.support_every) +
-           "_l" + std::to_string(s.load_law) + "_r" + std::to_string(s.seed);
-}
-
-// The directory of this size, written once; a stamp marks a complete write.
-std::string cached_workdir(const std::string& data, const SyntheticSize& s)
-{
-    const std::string dir = data + "/" + size_name(s) + "/";
-    const std::string stamp = dir + "complete";
-    if (std::filesystem::exists(stamp))
-        return dir;
-    std::printf("writing %s (%.2f GB) ...\n", dir.c_str(), double(synthetic_result_bytes(s)) / 1e9);
-    std::fflush(stdout);
-    write_synthetic_workdir(dir, s);
-    std::FILE* f = std::fopen(stamp.c_str(), "w");
-    if (f)
-        std::fclose(f);
-    return dir;
-}
-
-std::vector<std::string> result_paths(const std::string& dir)
-{
-    return {dir + "nei.unf", dir + "u01.unf", dir + "elem0.unf", dir + "el.unf", dir + "p.unf"};
-}
-
-PhaseResult best_of(int repeat, const std::function<PhaseOutput()>& phase)
-{
-    PhaseResult best;
-    for (int i = 0; i < repeat; ++i) {
-        PhaseResult r = run_phase(phase);
-        if (!r.ok)
-            return r;
-        if (!best.ok || r.seconds < best.seconds)
-            best = r;
-    }
-    return best;
 }
 
 void print_phase(const char* name, const PhaseResult& r)
@@ -153,15 +94,22 @@ SizeRun run_size(const Options& o, const SyntheticSize& s, bool with_literal)
         floor_read(result_paths(dir), b);
         return PhaseOutput{};
     });
-    run.load = best_of(o.repeat, [&] { return run_load_core(dir, o.literal_part); });
-    if (with_literal)
-        run.literal = run_phase([&] {
-            read_control_file(1, dir);
-            LiteralTables t;
-            literal_load(dir, t, o.literal_part);
-            return PhaseOutput{tables_bytes(t.nodes, t.elements, t.supports), 0,
-                               tables_digest(t.nodes, t.elements, t.supports, o.literal_part)};
-        });
+    run.load = best_of(
+        o.repeat, [&] { return run_load_core(dir); },
+        [&](PhaseOutput& out) { summarize_load_core(out, o.literal_part); });
+    if (with_literal) {
+        LiteralTables t;  // filled in the child
+        run.literal = run_phase(
+            [&] {
+                read_control_file(1, dir);
+                literal_load(dir, t, o.literal_part);
+                return PhaseOutput{};
+            },
+            [&](PhaseOutput& out) {
+                out.table_bytes = tables_bytes(t.nodes, t.elements, t.supports);
+                out.digest = tables_digest(t.nodes, t.elements, t.supports, o.literal_part);
+            });
+    }
     if (with_literal && run.literal.ok && o.literal_part > 1) {
         // Scale the sampled walk to the whole model (the framed reads it
         // makes in full are a negligible part).

@@ -6,5 +6,8 @@
 
 #include "bench/bench_phases.h"
 
-// digest_stride: the stride of the literal walk the digest is compared with.
-PhaseOutput run_load_core(const std::string& directory, int32_t digest_stride);
+// The load; out gets the progress bar's stores.
+PhaseOutput run_load_core(const std::string& directory);
+// What the load left in the tables, once the clock has stopped. digest_stride:
+// the stride of the literal walk the digest is compared with.
+void summarize_load_core(PhaseOutput& out, int32_t digest_stride);

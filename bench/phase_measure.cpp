@@ -8,8 +8,6 @@
 
 #include "bench/bench_phases.h"
 
-namespace {
-
 int64_t status_kb(const char* key)
 {
     std::ifstream in("/proc/self/status");
@@ -20,6 +18,8 @@ int64_t status_kb(const char* key)
             return std::stoll(line.substr(n + 1));
     return -1;
 }
+
+namespace {
 
 int64_t io_count(const char* key)
 {
@@ -45,53 +45,65 @@ bool read_all(int fd, void* into, std::size_t bytes)
     return true;
 }
 
-[[noreturn]] void child(int fd, const std::function<PhaseOutput()>& phase)
+void measure_phase(PhaseResult& r, const std::function<PhaseOutput()>& phase,
+                   const std::function<void(PhaseOutput&)>& summarize)
 {
-    PhaseResult r;
     r.start_rss_kb = status_kb("VmRSS:");
     const int64_t rchar = io_count("rchar"), syscr = io_count("syscr");
     const auto t0 = std::chrono::steady_clock::now();
-    const PhaseOutput out = phase();
+    PhaseOutput out = phase();
     const auto t1 = std::chrono::steady_clock::now();
     r.seconds = std::chrono::duration<double>(t1 - t0).count();
     r.bytes_read = io_count("rchar") - rchar;
     r.read_calls = io_count("syscr") - syscr;
     r.peak_rss_kb = status_kb("VmHWM:");
+    if (summarize)
+        summarize(out);
     r.table_bytes = out.table_bytes;
     r.bar_stores = out.bar_stores;
     r.digest = out.digest;
     r.ok = true;
-    (void)!::write(fd, &r, sizeof r);
-    ::_exit(0);
 }
 
 }  // namespace
 
-PhaseResult run_phase(const std::function<PhaseOutput()>& phase)
+bool run_in_child(const std::function<void(void* result)>& body, void* result, std::size_t bytes)
 {
-    PhaseResult r;
     int fds[2];
     if (::pipe(fds) != 0)
-        return r;
+        return false;
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid < 0)
-        return r;
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
     if (pid == 0) {
         ::close(fds[0]);
         try {
-            child(fds[1], phase);
+            body(result);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "phase failed: %s\n", e.what());
             ::_exit(1);
         }
+        (void)!::write(fds[1], result, bytes);
+        std::fflush(nullptr);
+        ::_exit(0);
     }
     ::close(fds[1]);
-    const bool got = read_all(fds[0], &r, sizeof r);
+    const bool got = read_all(fds[0], result, bytes);
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        r.ok = false;
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+PhaseResult run_phase(const std::function<PhaseOutput()>& phase, const std::function<void(PhaseOutput&)>& summarize)
+{
+    PhaseResult r;
+    if (!run_in_child([&](void* into) { measure_phase(*static_cast<PhaseResult*>(into), phase, summarize); }, &r,
+                      sizeof r))
+        r = PhaseResult{};
     return r;
 }

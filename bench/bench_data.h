@@ -1,0 +1,40 @@
+// What the benchmarks share besides their phases: the synthetic working
+// directories they write once and keep, the options that size them, and the
+// best of several runs.
+#pragma once
+
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/bench_phases.h"
+#include "tools/writer/workdir_writer.h"
+
+template <class T>
+T option_number(const std::string& name, const char* text)
+{
+    T v{};
+    const char* end = text + std::strlen(text);
+    auto r = std::from_chars(text, end, v);
+    if (r.ec != std::errc() || r.ptr != end)
+        throw std::runtime_error("bad value for " + name + ": " + text);
+    return v;
+}
+
+// Takes one of --nodes --elements --ndof --steps --maxinc --support-every
+// --load-law --seed; false for any other option.
+bool size_option(const std::string& name, const char* value, SyntheticSize& size);
+
+// The directory of this size under data, written once; a stamp marks a
+// complete write. Ends with '/'.
+std::string cached_workdir(const std::string& data, const SyntheticSize& size);
+
+// The five result files of a working directory.
+std::vector<std::string> result_paths(const std::string& directory);
+
+// The run of least time; the first failed run when one fails.
+PhaseResult best_of(int repeat, const std::function<PhaseOutput()>& phase,
+                    const std::function<void(PhaseOutput&)>& summarize = {});
