@@ -53,11 +53,13 @@ for target in "${targets[@]}"; do
   corpus="$build_dir/fuzz-corpus/$target"
   findings="$build_dir/fuzz-findings/$target"
   log="$build_dir/fuzz-logs/$target.log"
-  mkdir -p "$corpus" "$findings"
+  # The target's scratch directories go here and must be gone at its end.
+  scratch="$work/tmp-$target"
+  mkdir -p "$corpus" "$findings" "$scratch"
   echo "== $target: ${seconds} s"
   # 2048 MB of memory, and no single allocation above it: no input here comes
   # near either, so reaching one is a finding.
-  if TMPDIR="$work" "$build_dir/bin/$target" \
+  if TMPDIR="$scratch" "$build_dir/bin/$target" \
       -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -malloc_limit_mb=2048 \
       -max_len="$(max_len "$target")" -print_final_stats=1 \
@@ -69,6 +71,10 @@ for target in "${targets[@]}"; do
     status=1
     echo "FINDING in $target (log: $log):"
     grep -E 'FUZZ FINDING|ERROR: |SUMMARY: |runtime error|Test unit written' "$log" | head -20 || tail -30 "$log"
+  fi
+  if [ -n "$(ls -A "$scratch")" ]; then
+    status=1
+    echo "$target left behind in TMPDIR: $(ls -A "$scratch" | tr '\n' ' ')"
   fi
 done
 if [ "$status" -ne 0 ]; then

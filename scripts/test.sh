@@ -8,6 +8,7 @@ bash scripts/install-deps.sh
 # Test discovery runs the GUI test executables at build time too.
 export QT_QPA_PLATFORM=offscreen
 bash scripts/build.sh
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+# Each suite runs in a fresh TMPDIR that must be empty again afterwards.
+bash scripts/fresh-tmp.sh tests ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/test-sanitized.sh
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -16,13 +16,15 @@
 
 #include "frontend/startup.h"
 #include "platform/files.h"
+#include "tests/support/temp_pattern.h"
 
 class StartDirectory {
 public:
     // With images, the start directory holds uir/ with the three button images.
     explicit StartDirectory(bool images)
     {
-        char pattern[] = "/tmp/entry-start-XXXXXX";
+        std::string pattern_text = temp_pattern("entry-start-");
+        char* pattern = pattern_text.data();
         path_ = mkdtemp(pattern);
         if (images) {
             std::filesystem::create_directory(path_ + "/uir");

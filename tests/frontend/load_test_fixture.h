@@ -21,6 +21,7 @@
 #include "results/shared_state.h"
 #include "tests/support/scripted_platform.h"
 #include "tools/writer/workdir_writer.h"
+#include "tests/support/temp_pattern.h"
 
 // A small model: nnodes nodes in a chain of nnodes-1 elements, node 1
 // restrained, node nnodes on an elastic support, displacement and stress
@@ -91,7 +92,8 @@ class LoadFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/load_handler_XXXXXX";
+        std::string pattern_text = temp_pattern("load_handler_");
+        char* pattern = pattern_text.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
         language_file_path = root_ + "/language.dat";

@@ -19,13 +19,15 @@
 #include "frontend/app_state.h"
 #include "platform/gui/platform_calls.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/temp_pattern.h"
 
 class StandInViewers {
 public:
     // With installed false the directory holds no viewer: every start fails.
     explicit StandInViewers(bool installed = true)
     {
-        char pattern[] = "/tmp/stand-in-viewer-XXXXXX";
+        std::string pattern_text = temp_pattern("stand-in-viewer-");
+        char* pattern = pattern_text.data();
         directory_ = mkdtemp(pattern);
         records_ = directory_ + "/records";
         std::filesystem::create_directory(records_);

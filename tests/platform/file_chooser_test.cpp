@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/gui/platform_calls.h"
 #include "tests/platform/gui_driver.h"
+#include "tests/support/temp_pattern.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,8 @@ struct ChooserFixture : testing::Test {
 
     void SetUp() override
     {
-        char name[] = "/tmp/file_chooser_test_XXXXXX";
+        std::string name_text = temp_pattern("file_chooser_test_");
+        char* name = name_text.data();
         base = fs::path(::mkdtemp(name));
         fs::create_directories(base / "start");
         fs::create_directories(base / "case 2");

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/gui/platform_calls.h"
 #include "platform/gui/processes.h"
+#include "tests/support/temp_pattern.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +34,8 @@ struct TempDir {
     fs::path path;
     TempDir()
     {
-        char name[] = "/tmp/processes_test_XXXXXX";
+        std::string name_text = temp_pattern("processes_test_");
+        char* name = name_text.data();
         path = ::mkdtemp(name);
     }
     ~TempDir() { fs::remove_all(path); }

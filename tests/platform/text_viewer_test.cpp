@@ -14,6 +14,7 @@
 #include "frontend/viewer/viewer_window.h"
 #include "platform/gui/platform_calls.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/temp_pattern.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,8 @@ struct ViewerFixture : testing::Test {
     fs::path dir;
     void SetUp() override
     {
-        char name[] = "/tmp/text_viewer_test_XXXXXX";
+        std::string name_text = temp_pattern("text_viewer_test_");
+        char* name = name_text.data();
         dir = fs::path(::mkdtemp(name));
     }
     void TearDown() override { fs::remove_all(dir); }

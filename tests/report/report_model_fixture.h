@@ -16,6 +16,7 @@
 
 #include "report/save_report.h"
 #include "results/shared_state.h"
+#include "tests/support/temp_pattern.h"
 
 namespace report_test {
 
@@ -111,7 +112,8 @@ protected:
     {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
-        char pattern[] = "/tmp/report_test_XXXXXX";
+        std::string pattern_text = temp_pattern("report_test_");
+        char* pattern = pattern_text.data();
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         directory = pattern;
         previous = std::filesystem::current_path();

@@ -27,6 +27,7 @@
 #include "results/shared_state.h"
 #include "tests/results/result_fixture.h"
 #include "tools/writer/workdir_writer.h"
+#include "tests/support/temp_pattern.h"
 
 // 3 nodes, 2 elements, ndof 2, maxinc 2, 3 steps of 0.1 s, load law 1.
 // Node 1 is restrained and takes element 1 in slot 1; node 3 is elastic and
@@ -202,7 +203,8 @@ protected:
     void SetUp() override
     {
         set_fatal_error_handler(throwing_fatal_handler);
-        char pattern[] = "/tmp/bad_workdir_XXXXXX";
+        std::string pattern_text = temp_pattern("bad_workdir_");
+        char* pattern = pattern_text.data();
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root = pattern;
         saved_block_bytes = result_block_bytes;

@@ -11,6 +11,7 @@
 
 #include "results/fatal_error.h"
 #include "results/load_texts.h"
+#include "tests/support/temp_pattern.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ protected:
     void SetUp() override
     {
         set_fatal_error_handler(throwing_handler);
-        char pattern[] = "/tmp/load_texts_XXXXXX";
+        std::string pattern_text = temp_pattern("load_texts_");
+        char* pattern = pattern_text.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = std::string(pattern) + "/";
     }

@@ -48,6 +48,13 @@ public:
         write_all(model);
     }
 
+    // The fixture of a new case: the previous case's directory goes first.
+    void fresh_fixture()
+    {
+        TearDown();
+        SetUp();
+    }
+
     void remove(const char* name) { std::filesystem::remove(dir + name); }
     void drop_tail(const char* name, std::uintmax_t bytes)
     {
@@ -122,7 +129,7 @@ TEST_F(ResultErrors, EachDamageEndsWithTheErrorOfTheFileReadFirst)
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        fresh_fixture();
         c.damage(*this);
         try {
             read_result_files(dir, nullptr);
@@ -131,9 +138,7 @@ TEST_F(ResultErrors, EachDamageEndsWithTheErrorOfTheFileReadFirst)
             EXPECT_EQ(e.number, c.number);
             EXPECT_EQ(std::string(e.what()), fatal_error_text(c.number, c.unit, dir + c.file));
         }
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(ResultErrors, MissingElem0IsCreatedEmpty)
@@ -207,7 +212,7 @@ TEST_F(ResultErrors, TableSizesThatOverflowAreError179BeforeAnyAllocation)
         [] { control_data.nrestr = INT32_MAX; control_data.nelast = 2; },
     };
     for (const auto& overflow : cases) {
-        SetUp();
+        fresh_fixture();
         overflow();
         try {
             read_result_files(dir, nullptr);
@@ -215,9 +220,7 @@ TEST_F(ResultErrors, TableSizesThatOverflowAreError179BeforeAnyAllocation)
         } catch (const FatalError& e) {
             EXPECT_EQ(e.number, 179);
         }
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(ResultErrors, NoStepsStillReadsTheStepZeroRecords)

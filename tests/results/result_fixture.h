@@ -19,6 +19,7 @@
 #include "results/result_files.h"
 #include "results/result_records.h"
 #include "results/shared_state.h"
+#include "tests/support/temp_pattern.h"
 
 struct FatalError : std::runtime_error {
     int number;
@@ -144,7 +145,8 @@ public:
     void SetUp() override
     {
         set_fatal_error_handler(throwing_fatal_handler);
-        char pattern[] = "/tmp/result_files_XXXXXX";
+        std::string pattern_text = temp_pattern("result_files_");
+        char* pattern = pattern_text.data();
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = std::string(pattern) + "/";
         control_data = ControlData{};
