@@ -280,8 +280,9 @@ TEST_F(PageValues, DropDownItemsAreNotCut)
             << c->currentText().toStdString();
     }
     for (QLabel* l : dialog_window(page)->findChildren<QLabel*>())
-        if (l->text() == "Elements")
+        if (l->text() == "Elements") {
             EXPECT_LT(c->geometry().right(), l->geometry().left());
+        }
 }
 
 TEST_F(PageValues, EmptyDropDownFetchesBlankText)
