@@ -173,7 +173,7 @@ void reaction_at_step(const File& el, const LiteralTables& t, int32_t n, int32_t
 {
     const ControlData& c = control_data;
     R[0] = R[1] = R[2] = 0;
-    const std::vector<int32_t>& slots = t.nodes[std::size_t(n - 1)].incident_elements;
+    const IncidentSlots& slots = t.nodes[std::size_t(n - 1)].incident_elements;
     ElementRecord rec;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const int32_t e = slots[i];

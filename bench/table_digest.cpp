@@ -39,8 +39,9 @@ int64_t tables_bytes(const std::vector<NodeExtremes>& nodes, const std::vector<E
 {
     int64_t b = int64_t(nodes.size() * sizeof(NodeExtremes) + elements.size() * sizeof(ElementExtremes) +
                         supports.size() * sizeof(SupportExtremes));
-    for (const NodeExtremes& n : nodes)
-        b += int64_t(n.incident_elements.size() * 4);
+    for (const NodeExtremes& n : nodes)  // the slots beyond a record's own room
+        if (n.incident_elements.size() > IncidentSlots::room_inside)
+            b += int64_t(n.incident_elements.size() * 4);
     b += int64_t(restraint_flags.size() * 4 + elastic_constants.size() * 4);
     return b;
 }

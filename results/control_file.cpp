@@ -10,6 +10,7 @@
 #include "results/fatal_error.h"
 #include "results/free_format.h"
 #include "results/shared_state.h"
+#include "results/table_memory.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ void create_table(std::vector<T>& table)
         fatal_memory_error(179);
     bool allocated = true;
     try {
+        reserve_table(table, entries);
         table.assign(entries, T(0));
     } catch (const std::bad_alloc&) {
         allocated = false;

@@ -109,6 +109,25 @@ void read_fixed_record_front(const ResultFile& file, int64_t record, int64_t rec
         fatal_io_error(36, file.unit, file.path);
 }
 
+void read_fixed_record_front(const ResultFile& file, RecordBlock& block, int64_t record, int64_t record_bytes,
+                             void* into, std::size_t bytes)
+{
+    // Small enough that a lone record does not cost a large read.
+    constexpr std::size_t block_bytes = std::size_t(64) << 10;
+    require_fixed_records(file, record, record_bytes);
+    const int64_t offset = (record - 1) * record_bytes;
+    const bool held = offset >= block.offset && offset + int64_t(bytes) <= block.offset + int64_t(block.valid);
+    if (!held) {
+        if (block.bytes.size() < std::max(block_bytes, bytes))
+            allocate_table([&] { block.bytes.assign(std::max(block_bytes, bytes), 0); });
+        block.offset = offset;
+        block.valid = read_at(file, block.bytes.data(), block.bytes.size(), offset);
+        if (block.valid < bytes)
+            fatal_io_error(36, file.unit, file.path);
+    }
+    std::memcpy(into, block.bytes.data() + (offset - block.offset), bytes);
+}
+
 void start_sequential_reader(SequentialReader& reader, const ResultFile& file, std::size_t minimum_take)
 {
     reader.file = &file;

@@ -34,6 +34,16 @@ void require_fixed_records(const ResultFile& file, int64_t count, int64_t record
 void read_fixed_record_front(const ResultFile& file, int64_t record, int64_t record_bytes, void* into,
                              std::size_t bytes);
 
+// The same through one block of the file kept between calls: records that
+// lie close together cost one read for all of them instead of one each.
+struct RecordBlock {
+    std::vector<char> bytes;  // sized by the first read
+    int64_t offset = 0;       // file offset of bytes[0]
+    std::size_t valid = 0;    // bytes read into it
+};
+void read_fixed_record_front(const ResultFile& file, RecordBlock& block, int64_t record, int64_t record_bytes,
+                             void* into, std::size_t bytes);
+
 // Front-to-back reader over one file with one reused buffer.
 struct SequentialReader {
     const ResultFile* file = nullptr;

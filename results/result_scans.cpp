@@ -11,6 +11,7 @@
 #include "results/result_records.h"
 #include "results/shared_state.h"
 #include "results/step_pass.h"
+#include "results/table_memory.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ inline __m128 select_bits(__m128 mask, __m128 a, __m128 b)
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
 
-void check_incident_elements(const std::string& path, int32_t node, const std::vector<int32_t>& slots)
+void check_incident_elements(const std::string& path, int32_t node, const IncidentSlots& slots)
 {
     const int32_t nelem = at_least_zero(control_data.nelem);
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -165,13 +166,14 @@ void read_node_incidences(const std::string& directory)
     // trusted for memory.
     const std::size_t slot_bytes = 4 * std::size_t(maxinc);
     const int64_t fewest_record_bytes = 8 + int64_t(slot_bytes);
-    allocate_table([&] { node_table.reserve(std::size_t(std::min<int64_t>(nnodes, file.size / fewest_record_bytes))); });
+    allocate_table(
+        [&] { reserve_table(node_table, std::size_t(std::min<int64_t>(nnodes, file.size / fewest_record_bytes))); });
     SequentialReader reader;
     start_sequential_reader(reader, file, 0);
     for (int32_t m = 1; m <= nnodes; ++m) {
         const int32_t count = begin_framed_record(reader, slot_bytes);
         allocate_table([&] { node_table.emplace_back().incident_elements.assign(std::size_t(maxinc), 0); });
-        std::vector<int32_t>& slots = node_table.back().incident_elements;
+        IncidentSlots& slots = node_table.back().incident_elements;
         end_framed_record(reader, count, slots.data(), slot_bytes);
         check_incident_elements(file.path, m, slots);
     }
@@ -217,7 +219,8 @@ void read_element_end_nodes(const std::string& directory)
     // for the nodes.
     int32_t items[6];
     const int64_t fewest_record_bytes = 8 + int64_t(sizeof items);
-    allocate_table([&] { element_table.reserve(std::size_t(std::min<int64_t>(nelem, file.size / fewest_record_bytes))); });
+    allocate_table(
+        [&] { reserve_table(element_table, std::size_t(std::min<int64_t>(nelem, file.size / fewest_record_bytes))); });
     SequentialReader reader;
     start_sequential_reader(reader, file, 0);
     for (int32_t e = 1; e <= nelem; ++e) {

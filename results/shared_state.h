@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "results/fixed_text.h"
+#include "results/incident_slots.h"
 
 // The used values of comdin.dat.
 struct ControlData {
@@ -31,7 +32,7 @@ struct ControlData {
 
 // One node's record. Directions are stored at [0..2] for X, Y, Z.
 struct NodeExtremes {
-    std::vector<int32_t> incident_elements;  // maxinc slots, slot i at [i-1]; 0 = empty
+    IncidentSlots incident_elements;  // maxinc slots, slot i at [i-1]; 0 = empty
     float extreme_displacement[3] = {0, 0, 0};
     float extreme_time[3] = {0, 0, 0};
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "results/fatal_error.h"
 #include "results/result_files.h"
 #include "results/result_records.h"
 #include "results/shared_state.h"
 #include "results/support_table.h"
+#include "results/table_memory.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ SupportReaction finish_reaction(SupportReaction r, int32_t ndof, const float* am
 SupportReaction reaction_from_forces(int32_t node, const ElementForce* slot_forces, const float* amplitude, float b)
 {
     const int32_t ndof = direction_count();
-    const std::vector<int32_t>& slots = node_table[std::size_t(node - 1)].incident_elements;
+    const IncidentSlots& slots = node_table[std::size_t(node - 1)].incident_elements;
     SupportReaction r;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         if (slots[i] == 0)
@@ -73,6 +75,35 @@ void gather_forces_of(ReactionScan& scan, int32_t first, int32_t last, const cha
     }
 }
 
+// Orders the slots by element number, least significant digit first, each
+// pass stable: a few passes over the slots instead of a comparison sort.
+// Slots of one element may come in any order: each fills its own force.
+void sort_by_element(std::vector<IncidentSlot>& slots)
+{
+    constexpr int digit_bits = 11;
+    constexpr uint32_t digit_mask = (1u << digit_bits) - 1;
+    uint32_t largest = 0;
+    for (const IncidentSlot& s : slots)
+        largest = std::max(largest, uint32_t(s.element));
+    std::vector<IncidentSlot> other;
+    allocate_table([&] {
+        reserve_table(other, slots.size());
+        other.resize(slots.size());
+    });
+    std::vector<std::size_t> starts(std::size_t(1) << digit_bits);
+    for (int shift = 0; shift < 32 && (largest >> shift) != 0; shift += digit_bits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const IncidentSlot& s : slots)
+            ++starts[(uint32_t(s.element) >> shift) & digit_mask];
+        std::size_t next = 0;
+        for (std::size_t& start : starts)
+            next += std::exchange(start, next);
+        for (const IncidentSlot& s : slots)
+            other[starts[(uint32_t(s.element) >> shift) & digit_mask]++] = s;
+        slots.swap(other);
+    }
+}
+
 void seed_extremes(SupportExtremes& slot, const SupportReaction& r)
 {
     slot.max_reaction = slot.min_reaction = r.modulus;
@@ -104,7 +135,7 @@ void prepare_reaction_scan(ReactionScan& scan)
     scan.cursor = 0;
     int64_t forces = 0;
     for (int32_t s = 0; s < scan.supports; ++s) {
-        const std::vector<int32_t>& slots = node_table[std::size_t(support_table[std::size_t(s)].node - 1)].incident_elements;
+        const IncidentSlots& slots = node_table[std::size_t(support_table[std::size_t(s)].node - 1)].incident_elements;
         forces += std::count_if(slots.begin(), slots.begin() + maxinc, [](int32_t e) { return e != 0; });
     }
     check_table_size(forces, int64_t(sizeof(ElementForce) + sizeof(IncidentSlot) + sizeof(float)));
@@ -114,12 +145,13 @@ void prepare_reaction_scan(ReactionScan& scan)
         scan.dynamic.assign(std::size_t(scan.supports), 0);
         scan.first_force.assign(std::size_t(scan.supports) + 1, 0);
         scan.signs.clear();
-        scan.signs.reserve(std::size_t(forces));
+        reserve_table(scan.signs, std::size_t(forces));
+        reserve_table(scan.forces, std::size_t(forces));
         scan.forces.assign(std::size_t(forces), ElementForce{});
         scan.by_element.clear();
-        scan.by_element.reserve(std::size_t(forces));
+        reserve_table(scan.by_element, std::size_t(forces));
         for (int32_t s = 0; s < scan.supports; ++s) {
-            const std::vector<int32_t>& slots = node_table[std::size_t(support_table[std::size_t(s)].node - 1)].incident_elements;
+            const IncidentSlots& slots = node_table[std::size_t(support_table[std::size_t(s)].node - 1)].incident_elements;
             for (int32_t i = 0; i < maxinc; ++i) {
                 if (slots[std::size_t(i)] == 0)
                     continue;
@@ -129,8 +161,7 @@ void prepare_reaction_scan(ReactionScan& scan)
             scan.first_force[std::size_t(s) + 1] = int64_t(scan.signs.size());
         }
     });
-    std::sort(scan.by_element.begin(), scan.by_element.end(),
-              [](const IncidentSlot& a, const IncidentSlot& b) { return a.element < b.element; });
+    sort_by_element(scan.by_element);
 }
 
 void load_support_amplitudes(const std::string& directory, ReactionScan& scan)
@@ -140,6 +171,7 @@ void load_support_amplitudes(const std::string& directory, ReactionScan& scan)
     const int32_t ndof = direction_count();
     const int64_t record_bytes = amplitude_record_bytes();
     ResultFile file;
+    RecordBlock block;
     for (int32_t s = 0; s < scan.supports; ++s) {
         const int32_t node = support_table[std::size_t(s)].node;
         if (!is_elastic_node(node))
@@ -148,7 +180,7 @@ void load_support_amplitudes(const std::string& directory, ReactionScan& scan)
         if (file.descriptor < 0)
             file = open_existing_result_file(directory + "p.unf", 7);
         float front[6];
-        read_fixed_record_front(file, node, record_bytes, front, 8 * std::size_t(ndof));
+        read_fixed_record_front(file, block, node, record_bytes, front, 8 * std::size_t(ndof));
         std::copy(front + ndof, front + 2 * ndof, &scan.amplitudes[std::size_t(s) * 3]);
         scan.dynamic[std::size_t(s)] = 1;
     }

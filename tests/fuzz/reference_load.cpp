@@ -178,7 +178,7 @@ void reaction(const std::string& el_bytes, const ReferenceLoad& r, int32_t node,
     const int nd = directions();
     const uint64_t items = 4 * uint64_t(nd);
     components[0] = components[1] = components[2] = 0.0f;
-    const std::vector<int32_t>& slots = r.nodes[std::size_t(node - 1)].incident_elements;
+    const IncidentSlots& slots = r.nodes[std::size_t(node - 1)].incident_elements;
     for (std::size_t i = 1; i <= slots.size(); ++i) {
         const int32_t e = slots[i - 1];
         if (e == 0)
