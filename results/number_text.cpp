@@ -18,7 +18,9 @@ struct FloatParts {
     bool zero = false;
     bool infinite = false;
     bool nan = false;
-    double magnitude = 0.0;  // exactly |x|
+    double magnitude = 0.0;      // exactly |x|
+    std::uint32_t mantissa = 0;  // |x| = mantissa x 2^binary_exponent
+    int binary_exponent = 0;
 };
 
 FloatParts parts_of(float x)
@@ -33,11 +35,13 @@ FloatParts parts_of(float x)
         p.nan = fraction != 0;
     } else if (exponent == 0) {
         p.zero = fraction == 0;
-        p.magnitude = std::ldexp(static_cast<double>(fraction), -149);
+        p.mantissa = fraction;
+        p.binary_exponent = -149;
     } else {
-        p.magnitude = std::ldexp(static_cast<double>(fraction | 0x800000u),
-                                 static_cast<int>(exponent) - 150);
+        p.mantissa = fraction | 0x800000u;
+        p.binary_exponent = static_cast<int>(exponent) - 150;
     }
+    p.magnitude = std::ldexp(static_cast<double>(p.mantissa), p.binary_exponent);
     return p;
 }
 
@@ -67,8 +71,117 @@ struct Scientific {
     int exponent = 0;    // value = D.ddd x 10^exponent
 };
 
-Scientific scientific_of(double magnitude, int digits)
+using u128 = unsigned __int128;
+
+constexpr std::uint64_t power_of_ten(int n)
 {
+    std::uint64_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// Bits needed for v (0 for 0).
+int bit_length(u128 v)
+{
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    if (high != 0)
+        return 128 - __builtin_clzll(high);
+    const auto low = static_cast<std::uint64_t>(v);
+    return low == 0 ? 0 : 64 - __builtin_clzll(low);
+}
+
+// The quotient of an exact division rounded half to even by its remainder.
+u128 round_half_even(u128 quotient, u128 remainder, u128 den)
+{
+    const u128 twice = remainder << 1;  // den < 2^126: no overflow
+    if (twice > den || (twice == den && (quotient & 1) != 0))
+        return quotient + 1;
+    return quotient;
+}
+
+// mantissa x 2^binary_exponent / 10^q rounded half to even, exactly, in
+// 128-bit integers; false when the operands would not fit.
+bool divided_by_power_of_ten(std::uint32_t mantissa, int binary_exponent, int q, u128& rounded)
+{
+    // value = num / den, num = mantissa x 2^max(e,0) x 10^max(-q,0), den = 2^max(-e,0) x 10^max(q,0).
+    // 2^24 x 10^30 and 10^37 stay below 2^125.
+    if (q > 37 || -q > 30)
+        return false;
+    u128 num = mantissa;
+    u128 den = 1;
+    for (int i = 0; i < -q; ++i)
+        num *= 10;
+    for (int i = 0; i < q; ++i)
+        den *= 10;
+    if (binary_exponent >= 0) {
+        if (bit_length(num) + binary_exponent > 125)
+            return false;
+        num <<= binary_exponent;
+    } else if (den == 1) {
+        // A division by a power of two: a shift, and the bits shifted out.
+        const int s = -binary_exponent;
+        if (s > 125)
+            return false;
+        rounded = round_half_even(num >> s, num & ((u128(1) << s) - 1), u128(1) << s);
+        return true;
+    } else {
+        if (bit_length(den) - binary_exponent > 125)
+            return false;
+        den <<= -binary_exponent;
+    }
+    if (num >> 64 == 0 && den >> 64 == 0) {
+        const auto n = static_cast<std::uint64_t>(num), d = static_cast<std::uint64_t>(den);
+        rounded = round_half_even(n / d, n % d, d);
+    } else {
+        rounded = round_half_even(num / den, num % den, den);
+    }
+    return true;
+}
+
+// The digits by exact integer arithmetic on the float's bits, as the C
+// library would give them; false when the value lies outside the range
+// this covers (below about 1e-24 with 7 digits, or more than 18 digits).
+bool exact_scientific(const FloatParts& p, int digits, Scientific& s)
+{
+    if (digits < 1 || digits > 18 || p.mantissa == 0)
+        return false;
+    const std::uint64_t lowest = power_of_ten(digits - 1);
+    // floor(log10 |x|) is this estimate or one more.
+    const int top_bit = bit_length(p.mantissa) - 1 + p.binary_exponent;
+    int e = static_cast<int>(std::floor(top_bit * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        u128 n = 0;
+        if (!divided_by_power_of_ten(p.mantissa, p.binary_exponent, e - digits + 1, n))
+            return false;
+        if (n < lowest) {
+            --e;
+            continue;
+        }
+        if (n > u128(lowest) * 10 - 1) {
+            ++e;
+            // Exactly 10^digits: the rounding reached the next power of ten.
+            if (n != u128(lowest) * 10)
+                continue;
+            n = lowest;
+        }
+        char buf[24];
+        auto v = static_cast<std::uint64_t>(n);
+        for (int i = digits - 1; i >= 0; --i, v /= 10)
+            buf[i] = static_cast<char>('0' + v % 10);
+        s.digits.assign(buf, static_cast<std::size_t>(digits));
+        s.exponent = e;
+        return true;
+    }
+    return false;
+}
+
+Scientific scientific_of(const FloatParts& p, int digits)
+{
+    Scientific exact;
+    if (exact_scientific(p, digits, exact))
+        return exact;
+    const double magnitude = p.magnitude;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*e", digits - 1, magnitude);
     Scientific s;
@@ -83,13 +196,13 @@ Scientific scientific_of(double magnitude, int digits)
 // "E+05" for 5; three digits without the "E" from 100 on.
 std::string exponent_text(int e)
 {
-    char buf[16];
     const int a = std::abs(e);
+    const char sign = e < 0 ? '-' : '+';
+    if (a >= 1000)
+        return sign + std::to_string(a);
     if (a >= 100)
-        std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', a);
-    else
-        std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', a);
-    return buf;
+        return {sign, char('0' + a / 100), char('0' + a / 10 % 10), char('0' + a % 10)};
+    return {'E', sign, char('0' + a / 10), char('0' + a % 10)};
 }
 
 bool all_zero_digits(const std::string& s)
@@ -154,23 +267,42 @@ std::string fixed_form(float x, int w, int d)
     return right_justified(text, w);
 }
 
+namespace {
+
+// The exponent form's text before it is justified in w positions.
+std::string exponent_text_of(const FloatParts& p, const Scientific& s, int w)
+{
+    std::string text = signed_text(p.negative, "0." + s.digits + exponent_text(s.exponent + 1));
+    if (static_cast<int>(text.size()) == w + 1) {
+        const std::size_t zero = text[0] == '-' ? 1 : 0;
+        text.erase(zero, 1);
+    }
+    return text;
+}
+
+// The fixed form with d - k decimals of a value whose d significant digits
+// have k of them before the point (0 <= k <= d): those same digits with the
+// point put in, as rounding to d - k decimals gives the same d digits.
+std::string fixed_text_of(const FloatParts& p, const Scientific& s, int k)
+{
+    std::string text = k == 0 ? "0." + s.digits : s.digits.substr(0, k) + "." + s.digits.substr(k);
+    return signed_text(p.negative, text);
+}
+
+}  // namespace
+
 std::string exponent_form(float x, int w, int d)
 {
     const FloatParts p = parts_of(x);
     if (p.infinite || p.nan)
         return non_finite_form(p, w);
-    std::string text;
     if (p.zero) {
-        text = "0." + std::string(d, '0') + "E+00";
-    } else {
-        const Scientific s = scientific_of(p.magnitude, d);
-        text = signed_text(p.negative, "0." + s.digits + exponent_text(s.exponent + 1));
+        std::string text = "0." + std::string(d, '0') + "E+00";
+        if (static_cast<int>(text.size()) == w + 1)
+            text.erase(0, 1);
+        return right_justified(text, w);
     }
-    if (static_cast<int>(text.size()) == w + 1) {
-        const std::size_t zero = text[0] == '-' ? 1 : 0;
-        text.erase(zero, 1);
-    }
-    return right_justified(text, w);
+    return right_justified(exponent_text_of(p, scientific_of(p, d), w), w);
 }
 
 std::string scaled_exponent_form(float x, int w, int d)
@@ -180,7 +312,7 @@ std::string scaled_exponent_form(float x, int w, int d)
         return non_finite_form(p, w);
     if (p.zero)
         return right_justified("0." + std::string(d, '0') + "E+00", w);
-    const Scientific s = scientific_of(p.magnitude, d + 1);
+    const Scientific s = scientific_of(p, d + 1);
     const std::string text = s.digits.substr(0, 1) + "." + s.digits.substr(1) + exponent_text(s.exponent);
     return right_justified(signed_text(p.negative, text), w);
 }
@@ -194,10 +326,16 @@ std::string general_form(float x, int w, int d)
         return fixed_form(x, w - 4, d - 1) + "    ";
     // k digits before the point once rounded to d significant digits, so a
     // rounding that reaches the next power of ten takes that power's form.
-    const int k = scientific_of(p.magnitude, d).exponent + 1;
-    if (k >= 0 && k <= d)
+    const Scientific s = scientific_of(p, d);
+    const int k = s.exponent + 1;
+    if (k >= 0 && k <= d) {
+        const std::string text = fixed_text_of(p, s, k);
+        // Longer than its field, the fixed form shortens or gives asterisks.
+        if (static_cast<int>(text.size()) <= w - 4)
+            return right_justified(text, w - 4) + "    ";
         return fixed_form(x, w - 4, d - k) + "    ";
-    return exponent_form(x, w, d);
+    }
+    return right_justified(exponent_text_of(p, s, w), w);
 }
 
 std::string text_field(std::string_view text, int w)
@@ -266,7 +404,48 @@ std::string tidied_number_text(std::string_view written)
     return trimmed(s);
 }
 
+namespace {
+
+// The trailing zeros of a mantissa's fraction go; the point stays.
+void drop_fraction_zeros(std::string& mantissa)
+{
+    while (mantissa.size() > 1 && mantissa.back() == '0' && mantissa.find('.') != std::string::npos)
+        mantissa.pop_back();
+}
+
+// The tidied general form built straight from the digits, for the texts
+// whose form needs no shortening, asterisks or cutting; false for the rest.
+bool direct_number_text(float x, int w, int d, std::string& out)
+{
+    const FloatParts p = parts_of(x);
+    if (p.infinite || p.nan || p.zero || d < 1 || w > 24)
+        return false;
+    const Scientific s = scientific_of(p, d);
+    const int k = s.exponent + 1;
+    if (k >= 0 && k <= d) {
+        out = fixed_text_of(p, s, k);
+        if (static_cast<int>(out.size()) > w - 4 || out.size() > mantissa_room)
+            return false;
+        drop_fraction_zeros(out);
+        return true;
+    }
+    std::string text = exponent_text_of(p, s, w);
+    const std::size_t e = text.find('E');
+    if (static_cast<int>(text.size()) > w || e == std::string::npos || e > mantissa_room ||
+        text.size() - e > exponent_room)
+        return false;
+    out = text.substr(0, e);
+    drop_fraction_zeros(out);
+    out += std::string_view(text).substr(e);
+    return true;
+}
+
+}  // namespace
+
 std::string number_text(float x, int w, int d)
 {
+    std::string direct;
+    if (direct_number_text(x, w, d, direct))
+        return direct;
     return tidied_number_text(general_form(x, w, d));
 }

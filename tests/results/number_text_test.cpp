@@ -360,18 +360,11 @@ TEST(TidyFloatText, KeepsPointAndExponentAndLength)
     }
 }
 
-// The general form against the independent reference, over many floats and
-// every neighbourhood where the form or the exponent changes.
-TEST(GeneralForm, MatchesExactReference)
+// Many floats and every neighbourhood where the form or the exponent
+// changes: random bits, random decades, the powers of ten and the points
+// where rounding reaches them.
+std::vector<float> reference_values()
 {
-    // The reference itself on known rows.
-    ASSERT_EQ(ref_general(10000005.0f, 14, 7), " 0.1000000E+08");
-    ASSERT_EQ(ref_general(0.999996f, 15, 5), "     1.0000    ");
-    ASSERT_EQ(ref_general(-0.001234f, 14, 7), "-0.1234000E-02");
-    ASSERT_EQ(ref_fixed(1048576.5f, 9, 0), " 1048576.");
-    ASSERT_EQ(ref_fixed(0.0123456f, 13, 5), "      0.01235");
-    ASSERT_EQ(ref_scaled(0.00025f, 13, 5), "  2.50000E-04");
-
     std::vector<float> values;
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<std::uint32_t> any_bits;
@@ -397,6 +390,22 @@ TEST(GeneralForm, MatchesExactReference)
     values.push_back(std::numeric_limits<float>::max());
     values.push_back(std::numeric_limits<float>::denorm_min());
 
+    return values;
+}
+
+// The general form against the independent reference, over many floats and
+// every neighbourhood where the form or the exponent changes.
+TEST(GeneralForm, MatchesExactReference)
+{
+    // The reference itself on known rows.
+    ASSERT_EQ(ref_general(10000005.0f, 14, 7), " 0.1000000E+08");
+    ASSERT_EQ(ref_general(0.999996f, 15, 5), "     1.0000    ");
+    ASSERT_EQ(ref_general(-0.001234f, 14, 7), "-0.1234000E-02");
+    ASSERT_EQ(ref_fixed(1048576.5f, 9, 0), " 1048576.");
+    ASSERT_EQ(ref_fixed(0.0123456f, 13, 5), "      0.01235");
+    ASSERT_EQ(ref_scaled(0.00025f, 13, 5), "  2.50000E-04");
+
+    const std::vector<float> values = reference_values();
     int failures = 0;
     for (float x : values) {
         for (auto [w, d] : {std::pair{14, 7}, std::pair{15, 5}, std::pair{16, 7}}) {
@@ -431,6 +440,22 @@ TEST(GeneralForm, SwitchPointsAfterRounding)
     EXPECT_EQ(general_form(10000000.0f, 14, 7), " 0.1000000E+08");
     EXPECT_EQ(general_form(99999.7f, 15, 5), "    0.10000E+06");
     EXPECT_EQ(general_form(99999.4f, 15, 5), "     99999.    ");
+}
+
+// The number text built straight from the digits, against the tidied
+// reference, over the same floats.
+TEST(NumberText, MatchesExactReference)
+{
+    int failures = 0;
+    for (float x : reference_values()) {
+        for (auto [w, d] : {std::pair{14, 7}, std::pair{15, 5}, std::pair{16, 7}, std::pair{11, 7}}) {
+            const std::string got = number_text(x, w, d);
+            const std::string want = tidied_number_text(ref_general(x, w, d));
+            if (got != want && ++failures <= 20)
+                ADD_FAILURE() << x << " in " << w << "." << d << ": got '" << got << "' want '" << want << "'";
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
