@@ -4,17 +4,23 @@
 
 namespace {
 
-// Records are handed to the file in blocks of about this size.
-constexpr std::size_t flush_threshold = 1 << 16;
+// Records are handed to the file in blocks of about this size: a large
+// report goes out in a few large writes.
+constexpr std::size_t flush_threshold = std::size_t(1) << 20;
+
+std::size_t record_length(const RecordWriter& w)
+{
+    return w.output.size() - w.record_begin;
+}
 
 } // namespace
 
 void put_text(RecordWriter& w, std::string_view text)
 {
-    if (w.position > w.record.size())
-        w.record.append(w.position - w.record.size(), ' ');
-    w.record.append(text);
-    w.position = w.record.size();
+    if (w.position > record_length(w))
+        w.output.append(w.position - record_length(w), ' ');
+    w.output.append(text);
+    w.position = record_length(w);
 }
 
 void put_column(RecordWriter& w, int c)
@@ -34,9 +40,8 @@ void put_skip(RecordWriter& w, int n)
 
 void record_break(RecordWriter& w)
 {
-    w.output += w.record;
     w.output += "\r\n";
-    w.record.clear();
+    w.record_begin = w.output.size();
     w.position = 0;
     if (w.file && w.output.size() >= flush_threshold)
         flush_records(w);
@@ -51,12 +56,14 @@ void put_free_format_line(RecordWriter& w, std::string_view text)
 
 void flush_records(RecordWriter& w)
 {
-    if (!w.file || w.output.empty())
+    if (!w.file || w.record_begin == 0)
         return;
     if (w.error_number == 0) {
         errno = 0;
-        if (std::fwrite(w.output.data(), 1, w.output.size(), w.file) != w.output.size())
+        if (std::fwrite(w.output.data(), 1, w.record_begin, w.file) != w.record_begin)
             w.error_number = errno != 0 ? errno : EIO;
     }
-    w.output.clear();
+    // The current record, begun or not, stays.
+    w.output.erase(0, w.record_begin);
+    w.record_begin = 0;
 }

@@ -9,11 +9,11 @@
 #include <string_view>
 
 struct RecordWriter {
-    std::FILE* file = nullptr;  // records are flushed here; null keeps them in output
-    std::string output;         // finished records not yet flushed
-    std::string record;         // the current record's written characters
-    std::size_t position = 0;   // 0-based position of the next field
-    int error_number = 0;       // errno of the first failed write, 0 while all went well
+    std::FILE* file = nullptr;    // records are flushed here; null keeps them in output
+    std::string output;           // finished records not yet flushed, then the current record
+    std::size_t record_begin = 0; // where the current record begins in output
+    std::size_t position = 0;     // 0-based position of the next field in the current record
+    int error_number = 0;         // errno of the first failed write, 0 while all went well
 };
 
 // The text at the current position.

@@ -37,11 +37,13 @@ FloatParts parts_of(float x)
         p.zero = fraction == 0;
         p.mantissa = fraction;
         p.binary_exponent = -149;
+        p.magnitude = std::ldexp(static_cast<double>(fraction), -149);
     } else {
         p.mantissa = fraction | 0x800000u;
         p.binary_exponent = static_cast<int>(exponent) - 150;
+        // A normal float widens exactly, whatever the denormal mode.
+        p.magnitude = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu));
     }
-    p.magnitude = std::ldexp(static_cast<double>(p.mantissa), p.binary_exponent);
     return p;
 }
 
@@ -73,13 +75,19 @@ struct Scientific {
 
 using u128 = unsigned __int128;
 
-constexpr std::uint64_t power_of_ten(int n)
-{
-    std::uint64_t p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
+struct PowersOfTen {
+    u128 p[38] = {};
+    constexpr PowersOfTen()
+    {
+        p[0] = 1;
+        for (int i = 1; i < 38; ++i)
+            p[i] = p[i - 1] * 10;
+    }
+};
+constexpr PowersOfTen powers_of_ten;
+
+// 10^n for 0 <= n <= 37.
+inline u128 power_of_ten(int n) { return powers_of_ten.p[n]; }
 
 // Bits needed for v (0 for 0).
 int bit_length(u128 v)
@@ -108,12 +116,8 @@ bool divided_by_power_of_ten(std::uint32_t mantissa, int binary_exponent, int q,
     // 2^24 x 10^30 and 10^37 stay below 2^125.
     if (q > 37 || -q > 30)
         return false;
-    u128 num = mantissa;
-    u128 den = 1;
-    for (int i = 0; i < -q; ++i)
-        num *= 10;
-    for (int i = 0; i < q; ++i)
-        den *= 10;
+    u128 num = q < 0 ? mantissa * power_of_ten(-q) : u128(mantissa);
+    u128 den = q > 0 ? power_of_ten(q) : 1;
     if (binary_exponent >= 0) {
         if (bit_length(num) + binary_exponent > 125)
             return false;
@@ -146,10 +150,13 @@ bool exact_scientific(const FloatParts& p, int digits, Scientific& s)
 {
     if (digits < 1 || digits > 18 || p.mantissa == 0)
         return false;
-    const std::uint64_t lowest = power_of_ten(digits - 1);
-    // floor(log10 |x|) is this estimate or one more.
-    const int top_bit = bit_length(p.mantissa) - 1 + p.binary_exponent;
-    int e = static_cast<int>(std::floor(top_bit * 0.30102999566398120));
+    const auto lowest = static_cast<std::uint64_t>(power_of_ten(digits - 1));
+    // floor(log10 |x|) is this estimate or one more: log2 of the mantissa's
+    // fraction t in [1, 2) is at least t - 1.
+    const int length = bit_length(p.mantissa);
+    const double t = static_cast<double>(p.mantissa) / static_cast<double>(std::uint64_t(1) << (length - 1));
+    const int top_bit = length - 1 + p.binary_exponent;
+    int e = static_cast<int>(std::floor((top_bit + (t - 1.0)) * 0.30102999566398120));
     for (int attempt = 0; attempt < 3; ++attempt) {
         u128 n = 0;
         if (!divided_by_power_of_ten(p.mantissa, p.binary_exponent, e - digits + 1, n))
