@@ -4,8 +4,14 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringDecoder>
+#include <QStringView>
+
+#include <algorithm>
 
 #include "platform/gui/line_breaks.h"
 #include "platform/gui/platform_calls.h"
@@ -48,6 +54,47 @@ QFont monospaced_font()
     return font;
 }
 
+// Room the window manager's frame takes around the window, which is not
+// known before the window is shown.
+constexpr int frame_allowance_width = 32;
+constexpr int frame_allowance_height = 64;
+
+// The width of the widest line and the number of lines, in pixels.
+QSize text_extent(const QString& text, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    int lines = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+        ++lines;
+    }
+    return QSize(widest, lines * metrics.lineSpacing());
+}
+
+// Wide enough for the longest line and tall enough for every line, as far
+// as the screen's available area allows.
+void size_for_text(QPlainTextEdit& window, const QString& text)
+{
+    const QFontMetrics metrics(window.font());
+    const QSize extent = text_extent(text, metrics);
+    const int margins = 2 * int(window.document()->documentMargin()) + 2 * window.frameWidth();
+    const int scroll_bar = window.verticalScrollBar()->sizeHint().width();
+    // The caret at the end of the longest line needs its own pixels.
+    const int width = extent.width() + margins + scroll_bar + window.cursorWidth() + 4;
+    // One line spare: the view scrolls by whole lines and would otherwise
+    // keep the last one just out of reach.
+    int height = extent.height() + metrics.lineSpacing() + margins;
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    QSize available(width, height);
+    if (screen)
+        available = screen->availableGeometry().size() - QSize(frame_allowance_width, frame_allowance_height);
+    if (width > available.width())
+        height += window.horizontalScrollBar()->sizeHint().height();
+    const int fewest_lines = 5 * metrics.lineSpacing() + margins;
+    window.resize(std::min(width, available.width()),
+                  std::min(std::max(height, fewest_lines), available.height()));
+}
+
 }  // namespace
 
 bool read_viewer_text(const std::string& path, QString& text, std::string& reason)
@@ -75,11 +122,13 @@ std::unique_ptr<QPlainTextEdit> make_viewer_window(const std::string& path, cons
     auto window = std::make_unique<QPlainTextEdit>();
     window->setWindowTitle(QFileInfo(QFile::decodeName(path.c_str())).fileName());
     window->setReadOnly(true);
+    // A caret that the usual keys move (arrows, pages, Home and End, with
+    // Ctrl to the ends of the file) and that selects for Ctrl+C.
+    window->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     window->setLineWrapMode(QPlainTextEdit::NoWrap);
     window->setFont(monospaced_font());
     window->setPlainText(text);
-    const QFontMetrics metrics(window->font());
-    window->resize(metrics.horizontalAdvance(QLatin1Char('0')) * 100, metrics.lineSpacing() * 40);
+    size_for_text(*window, text);
     return window;
 }
 

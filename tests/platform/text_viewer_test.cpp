@@ -8,8 +8,13 @@
 #include <fstream>
 #include <thread>
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
 
 #include "frontend/viewer/viewer_window.h"
 #include "platform/gui/platform_calls.h"
@@ -89,6 +94,108 @@ TEST_F(ViewerFixture, UnreadableFileShowsAMessageNamingFileAndReason)
                          MessageBoxButtons::ok, MessageBoxIcon::error, false, MB_OK, {}});
     EXPECT_FALSE(open_viewer_window(missing));
     EXPECT_FALSE(open_viewer_window(directory));
+}
+
+namespace {
+
+// A report of rows numbered from 1, far longer than any window.
+std::string numbered_rows(int rows, int width)
+{
+    std::string text;
+    for (int i = 1; i <= rows; ++i) {
+        std::string row = "row " + std::to_string(i) + " ";
+        row.resize(std::size_t(width), '-');
+        text += row + "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// The usual keys of a read-only viewer, on a report longer than the window.
+TEST_F(ViewerFixture, UsualKeysMoveThroughALongReportAndCopy)
+{
+    ScriptedPlatform platform;
+    auto window = open_viewer_window(write("long.dat", numbered_rows(400, 60)));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    window->setFocus();
+    QScrollBar* bar = window->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the report is longer than the window";
+    const auto line = [&] { return window->textCursor().blockNumber(); };
+    const auto column = [&] { return window->textCursor().positionInBlock(); };
+
+    QTest::keyClick(window.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_GE(bar->value(), bar->maximum() - 1) << "Ctrl+End scrolls to the end";
+    EXPECT_TRUE(window->viewport()->rect().contains(window->cursorRect())) << "the last line shows";
+    EXPECT_EQ(line(), 400) << "the empty line after the last CR LF";
+    QTest::keyClick(window.get(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0) << "Ctrl+Home shows the start";
+    EXPECT_EQ(line(), 0);
+
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    const int page = bar->value();
+    EXPECT_GT(page, 0) << "Page Down scrolls";
+    EXPECT_GT(line(), 10);
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), page);
+    QTest::keyClick(window.get(), Qt::Key_PageUp);
+    QTest::keyClick(window.get(), Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), 0) << "Page Up scrolls back";
+
+    QTest::keyClick(window.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    EXPECT_EQ(line(), 2);
+    EXPECT_EQ(column(), 1);
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    EXPECT_EQ(line(), 1);
+    EXPECT_EQ(column(), 0);
+    QTest::keyClick(window.get(), Qt::Key_End);
+    EXPECT_EQ(column(), 60) << "End goes to the end of the line";
+    QTest::keyClick(window.get(), Qt::Key_Home);
+    EXPECT_EQ(column(), 0);
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Down);
+    EXPECT_GT(bar->value(), 0) << "the arrows scroll to keep the caret in view";
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), window->toPlainText()) << "Ctrl+A, Ctrl+C copy it all";
+    EXPECT_EQ(window->toPlainText().size(), 400 * 61) << "the keys changed nothing";
+}
+
+// The window opens wide enough for the longest line and tall enough for
+// the lines, as far as the screen's available area allows.
+TEST_F(ViewerFixture, WindowFitsTheLongestLineWithinTheScreen)
+{
+    ScriptedPlatform platform;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case { int rows, width; bool fits_wide, fits_tall; };
+    const Case cases[] = {{3, 70, true, true}, {400, 70, true, false}, {10, 1000, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows of " + std::to_string(c.width));
+        std::string text = numbered_rows(c.rows, c.width);
+        text.insert(0, "short\r\n");
+        auto window = open_viewer_window(write("report.dat", text));
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_LE(window->width(), available.width());
+        EXPECT_LE(window->height(), available.height());
+        EXPECT_EQ(window->horizontalScrollBar()->maximum() == 0, c.fits_wide)
+            << "every line shows whole when the screen is wide enough";
+        EXPECT_EQ(window->verticalScrollBar()->maximum() == 0, c.fits_tall);
+        if (!c.fits_tall) {
+            EXPECT_GE(window->height(), available.height() - 100) << "a screenful";
+        }
+        if (!c.fits_wide) {
+            EXPECT_GE(window->width(), available.width() - 100);
+        }
+    }
 }
 
 #ifdef TEXT_VIEWER_PROGRAM
