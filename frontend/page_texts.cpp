@@ -1,10 +1,12 @@
 #include "frontend/page_texts.h"
 
-#include "results/number_text.h"
+#include <string>
 
 std::string whole_number_text(int32_t n)
 {
-    return integer_form(n, integer_text_width(n));
+    // The integer form at the number's own width is its plain decimal text;
+    // made once, as the pages make it for every row.
+    return std::to_string(n);
 }
 
 int32_t leading_number(std::string_view text)
