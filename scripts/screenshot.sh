@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Takes docs/main-dialog.png: builds the program, writes the example working
-# directory, starts the program under Xvfb and loads the example through the
-# real GUI (xdotool types the path into the chooser), then grabs the main
-# dialog. Needs Xvfb, xdotool and ImageMagick's import (installed if missing,
-# as root on Debian 12).
+# Takes the README's screenshots into docs/ (or the directory given):
+# - main-dialog.png: the main dialog after loading the example frame;
+# - page-displacement.png, page-stress.png, page-reaction.png: the three
+#   pages on a synthetic model of 123,456 nodes and elements, a time step of
+#   0.0001234567 s and results scaled by 100,000 (six-digit node and element
+#   numbers, small times, large values), in a deep working directory whose
+#   path takes two lines; on each page the last row of the node, element or
+#   support list is picked with the End key.
+# It builds the program, writes the working directories, starts the program
+# under Xvfb, loads each directory through the real GUI (xdotool types the
+# path into the chooser) and grabs the main dialog. Needs Xvfb, xdotool and
+# ImageMagick's import (installed if missing, as root on Debian 12).
+# XVFB_SERVERNUM picks the display number (a free one when unset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 build_dir=$(realpath -m "${BUILD_DIR:-build}")
-output=$(realpath -m "${1:-docs/main-dialog.png}")
+docs=$(realpath -m "${1:-docs}")
 
 bash scripts/install-deps.sh
 extra=()
@@ -22,46 +29,86 @@ fi
 cmake -S . -B "$build_dir" -G Ninja >/dev/null
 cmake --build "$build_dir" --target kremalyx_win text_viewer write_workdir button_images
 
-# A short, stable path: the dialog shows it.
+# Short, stable paths: the dialog shows them.
 work=/tmp/kremalyx-example
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
-"$build_dir/bin/write_workdir" "$work/Case1" >/dev/null
-mkdir -p "$(dirname "$output")"
+example=$work/Case1
+large=$work/bridge-deck-over-the-river/time-history-analyses/El-Centro-1940-NS/Case1
+"$build_dir/bin/write_workdir" "$example" >/dev/null
+"$build_dir/bin/write_workdir" "$large" --synthetic --nodes 123456 --elements 123456 \
+  --steps 12 --dt 0.0001234567 --scale 100000 >/dev/null
+mkdir -p "$docs"
 
 # Runs inside Xvfb (xvfb-run's sh passes no shell functions on, hence a file):
 # the program starts in its bin/ directory, with uir/ beside it.
 cat > "$work/drive.sh" <<'DRIVE'
 set -euo pipefail
 cd "$build_dir/bin"
-./kremalyx_win &
-program=$!
-main=$(xdotool search --sync --onlyvisible --name '^Kremalyx 2020$' | head -n 1)
-xdotool windowfocus --sync "$main"
-# Exit is the first tab stop, BEGIN the second.
-xdotool key Tab space
-chooser=$(xdotool search --sync --onlyvisible --name '^Select Any File in the Working Directory$' | head -n 1)
-xdotool windowfocus --sync "$chooser"
+
+# Starts the program and loads the working directory $1 with BEGIN.
+start_and_load() {
+  ./kremalyx_win &
+  program=$!
+  main=$(xdotool search --sync --onlyvisible --name '^Kremalyx 2020$' | head -n 1)
+  xdotool windowfocus --sync "$main"
+  xdotool key Tab space  # Exit is the first tab stop, BEGIN the second
+  chooser=$(xdotool search --sync --onlyvisible --name '^Select Any File in the Working Directory$' | head -n 1)
+  xdotool windowfocus --sync "$chooser"
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$1/comdin.dat"
+  xdotool key Return
+  # The load is done when the progress monitor has come and gone.
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name '^Select Any File' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  sleep 1
+  for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --name '^Progress Monitor$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  sleep 0.5
+  # The main dialog is 340 x 278 dialog units: its size gives the unit sizes.
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+}
+
+stop() {
+  kill "$program"
+  wait "$program" || true
+}
+
+# Moves the mouse to (x, y) in dialog units of the main dialog.
+at() {
+  xdotool mousemove --window "$main" "$(awk "BEGIN{print int($1*$WIDTH/340)}")" \
+                                     "$(awk "BEGIN{print int($2*$HEIGHT/278)}")"
+}
+tab() { at "$1" 80; xdotool click 1; sleep 0.5; }
+# A click near the top of a page list (its x, y on the page, which sits
+# about at 17, 89 below the tabs), then End: the last row.
+last_row() { at "$((17 + $1 + 6))" "$((89 + $2 + 4))"; xdotool click 1; xdotool key End; sleep 0.5; }
+
+start_and_load "$example"
+import -window "$main" "$docs/main-dialog.png"
+stop
+
+start_and_load "$large"
+last_row 46 24                # NODE_LIST
+import -window "$main" "$docs/page-displacement.png"
+tab 71
+last_row 49 24                # ELEMENT_LIST
+import -window "$main" "$docs/page-stress.png"
+tab 100
+last_row 49 30                # SUPPORT_LIST
+xdotool key Tab Tab Tab Down  # on to EXTREMUM_COMBO: Minimum
 sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 5 "$work/Case1/comdin.dat"
-xdotool key Return
-# The load is done when the progress monitor has come and gone.
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name '^Select Any File' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-sleep 1
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name '^Progress Monitor$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-sleep 0.5
-import -window "$main" "$output"
-kill "$program"
-wait "$program" || true
+import -window "$main" "$docs/page-reaction.png"
+stop
 DRIVE
-export build_dir work output
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh"
-echo "wrote $output"
+export build_dir example large docs
+server=(-a)
+if [ -n "${XVFB_SERVERNUM:-}" ]; then server=(-n "$XVFB_SERVERNUM"); fi
+xvfb-run "${server[@]}" -s "-screen 0 1280x1024x24" bash "$work/drive.sh"
+echo "wrote main-dialog.png, page-displacement.png, page-stress.png and page-reaction.png in $docs"

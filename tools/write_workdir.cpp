@@ -1,6 +1,6 @@
 // write_workdir DIR            the example frame (30 nodes, 40 elements, 200 steps)
 // write_workdir DIR --synthetic [--nodes N --elements N --ndof N --steps N
-//               --maxinc N --support-every N --load-law N --dt X --seed N]
+//               --maxinc N --support-every N --load-law N --dt X --seed N --scale X]
 //                              a large made-up directory, streamed to disk
 #include <charconv>
 #include <cstdio>
@@ -17,7 +17,8 @@ void usage()
     std::fprintf(stderr,
                  "usage: write_workdir DIR\n"
                  "       write_workdir DIR --synthetic [--nodes N] [--elements N] [--ndof N] [--steps N]\n"
-                 "                     [--maxinc N] [--support-every N] [--load-law N] [--dt X] [--seed N]\n");
+                 "                     [--maxinc N] [--support-every N] [--load-law N] [--dt X] [--seed N]\n"
+                 "                     [--scale X]   (result values multiplied by X)\n");
 }
 
 template <class T>
@@ -48,6 +49,7 @@ SyntheticSize parse_synthetic(int argc, char** argv, int first)
         else if (opt == "--load-law") s.load_law = number_option<int32_t>("--load-law", v);
         else if (opt == "--dt") s.dt = number_option<float>("--dt", v);
         else if (opt == "--seed") s.seed = number_option<uint64_t>("--seed", v);
+        else if (opt == "--scale") s.scale = number_option<float>("--scale", v);
         else throw std::runtime_error("unknown option " + opt);
     }
     if (s.nnodes < 0 || s.nelem < 0 || s.maxinc < 0 || s.support_every < 0 || (s.ndof != 2 && s.ndof != 3))

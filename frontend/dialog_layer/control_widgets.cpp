@@ -1,10 +1,11 @@
 // One widget per template control, placed in dialog units.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 #include "frontend/dialog_layer/dialog_widgets.h"
@@ -13,6 +14,9 @@
 namespace {
 
 // Every row has the font's height, so a blank item still shows as a row.
+// The style draws the row's background, selection and focus; the text is
+// drawn here, a small margin in from the left and never elided, as the
+// layer's room rule measures it.
 class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -21,6 +25,27 @@ public:
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         s.setHeight(option.fontMetrics.height());
         return s;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QString text = row.text;
+        row.text.clear();
+        const QWidget* view = row.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, view);
+        const bool selected = row.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (row.state & QStyle::State_Active) ? QPalette::Active
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setFont(row.font);
+        painter->setPen(row.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect box = row.rect.adjusted(list_row_text_margin, 0, -list_row_text_margin, 0);
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        painter->restore();
     }
 };
 
@@ -44,9 +69,7 @@ void make_sunken(QLabel& label)
 
 QWidget* make_label(QWidget* parent, const ControlTemplate& t)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto* label = new StaticText(parent);
     const Qt::Alignment h = styled(t, STYLE_CENTRED) ? Qt::AlignHCenter : Qt::AlignLeft;
     label->setAlignment(h | Qt::AlignTop);
     if (styled(t, STYLE_SUNKEN))
@@ -145,25 +168,6 @@ void fit_combo(QComboBox* combo, const QFont& font, int dropped_height)
     combo->resize(combo->width(), field);
 }
 
-// A caption without a frame that the desktop font makes wider than its box
-// (a word cut off, or a wrapped line below the box) gets the room its lines
-// need to the right, where the templates leave space after every label.
-void fit_caption(QLabel& label)
-{
-    const QFontMetrics fm(label.font());
-    const QString text = label.text();
-    bool cut = label.heightForWidth(label.width()) > label.height();
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")),
-                                          Qt::SkipEmptyParts))
-        cut |= fm.horizontalAdvance(word) > label.width();
-    if (!cut)
-        return;
-    int widest = label.width();
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = qMax(widest, fm.horizontalAdvance(line) + 1);
-    label.resize(widest, label.height());
-}
-
 }  // namespace
 
 QWidget* create_control_widget(QWidget* parent, const ControlTemplate& t, const QFont& font)
@@ -175,9 +179,6 @@ QWidget* create_control_widget(QWidget* parent, const ControlTemplate& t, const 
                    dialog_units_x(font, t.w), dialog_units_y(font, t.h));
     if (auto* combo = qobject_cast<QComboBox*>(w))
         fit_combo(combo, font, dialog_units_y(font, t.h));
-    auto* label = qobject_cast<QLabel*>(w);
-    if (label && !styled(t, STYLE_SUNKEN | STYLE_BORDERED))
-        fit_caption(*label);
     if (auto* tabs = dynamic_cast<TabControl*>(w))
         tabs->bar->setFocusPolicy(focus_policy(t));
     if (t.kind == ControlKind::GroupBox)

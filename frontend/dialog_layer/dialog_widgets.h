@@ -2,8 +2,10 @@
 // than a stock widget.
 #pragma once
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 class QTabBar;
@@ -72,4 +74,31 @@ protected:
 private:
     QString title_;
     bool flat_;
+};
+
+// A static: its text on its own lines (LF), each line whole and never
+// elided. A line is broken, after a blank or a "/", only when the box has
+// room for more lines than the text has, as the captions laid out to wrap
+// ("Support NODE") and a long path need; lines beyond the box are not drawn.
+class StaticText : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit StaticText(QWidget* parent);
+
+    struct Layout {
+        QStringList lines;
+        bool whole = true;              // every line fits the width, and the box holds every line
+        bool broken_in_a_word = false;  // a line was broken after a "/", not at a blank
+    };
+    // The text as the box shows it with `width` pixels for its lines.
+    Layout layout_at(int width) const;
+    // Pixels of the box that are not room for the text (frame and margins).
+    int frame_extra() const { return width() - contentsRect().width(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int room_lines() const;
 };

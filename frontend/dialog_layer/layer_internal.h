@@ -3,9 +3,13 @@
 
 #include <QFont>
 
+#include <string>
+#include <vector>
+
 #include "frontend/dialog_layer/dialog_layer.h"
 
 class TabControl;
+class QListWidget;
 class QWidget;
 
 // Controls and values (control_values.cpp): no window traffic.
@@ -53,5 +57,14 @@ void start_layer();
 
 // Dialog units (dialog_units.cpp).
 QFont dialog_font();
+double dialog_unit_width(const QFont& font);  // pixels of one horizontal unit
 int dialog_units_x(const QFont& font, int units);
 int dialog_units_y(const QFont& font, int units);
+
+// Room for texts (control_fit.cpp): a control widens to the right, within
+// its neighbours, when its text needs more than its template width.
+void fit_to_text(QWidget& w, const ControlTemplate& t);
+void fit_list_to_items(QListWidget& list, const ControlTemplate& t,
+                       const std::vector<std::string>& items);
+// Pixels between a list row's edges and its text, on either side.
+constexpr int list_row_text_margin = 2;

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <vector>
+
 #include "frontend/dialog_layer/dialog_widgets.h"
 #include "frontend/dialog_layer/layer_internal.h"
 
@@ -33,13 +35,18 @@ DialogWindow* build_window(DialogObject& dialog, QWidget* parent)
         w->setFixedSize(size);  // not resizable
     else
         w->setGeometry(QRect(QPoint(dialog_units_x(font, t.x), dialog_units_y(font, t.y)), size));
+    std::vector<QWidget*> widgets;
     for (int i = 0; i < t.control_count; ++i) {
         const ControlTemplate& ct = t.controls[i];
         QWidget* widget = create_control_widget(w, ct, font);
+        widgets.push_back(widget);
         for (ControlState& c : dialog.controls)
             if (c.layout == &ct)
                 c.widget = widget;
     }
+    // Once every control stands, each caption knows the room beside it.
+    for (int i = 0; i < t.control_count; ++i)
+        fit_to_text(*widgets[static_cast<std::size_t>(i)], t.controls[i]);
     return w;
 }
 

@@ -7,8 +7,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTabBar>
 
 #include "frontend/dialog_layer/dialog_widgets.h"
@@ -33,6 +31,7 @@ void write_list(ControlState& c, QListWidget& list)
         list.clear();
         list.addItems(items_of(c));
         c.items_in_window = !list.isSortingEnabled();
+        fit_list_to_items(list, *c.layout, c.items);
     }
     list.clearSelection();
     list.setCurrentRow(-1, QItemSelectionModel::NoUpdate);
@@ -44,30 +43,13 @@ void write_list(ControlState& c, QListWidget& list)
     }
 }
 
-// The desktop style pads a drop-down's field more than the classic control
-// did, so an item that fitted the template's width may not: the box grows to
-// the right, where the templates leave room after it, and never shrinks.
-void widen_combo_to_items(QComboBox& combo)
-{
-    int widest = 0;
-    for (int i = 0; i < combo.count(); ++i)
-        widest = qMax(widest, combo.fontMetrics().horizontalAdvance(combo.itemText(i)));
-    QStyleOptionComboBox option;
-    option.initFrom(&combo);
-    const QSize contents(widest, combo.fontMetrics().height());
-    const int needed =
-        combo.style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, &combo).width();
-    if (needed > combo.width())
-        combo.resize(needed, combo.height());
-}
-
 void write_combo(ControlState& c, QComboBox& combo)
 {
     if (!c.items_in_window) {
         combo.clear();
         combo.addItems(items_of(c));
         c.items_in_window = true;
-        widen_combo_to_items(combo);
+        fit_to_text(combo, *c.layout);
     }
     const bool valid = c.selected >= 1 && c.selected <= combo.count();
     combo.setCurrentIndex(valid ? c.selected - 1 : -1);
@@ -118,11 +100,13 @@ namespace {
 void write_widget(DialogObject& dialog, ControlState& c, QWidget* w)
 {
     w->setEnabled(c.enabled);
-    if (auto* label = qobject_cast<QLabel*>(w))
+    if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(shown_caption(c.text));
-    else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        fit_to_text(*label, *c.layout);
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->setText(shown_caption(c.text));
         check->setChecked(c.ticked);
+        fit_to_text(*check, *c.layout);
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
         button->setText(shown_caption(c.text));
         if (c.id == 2 && dialog.window)

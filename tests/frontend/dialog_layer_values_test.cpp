@@ -88,11 +88,13 @@ TEST(DialogTemplates, GeometryFollowsTheDialogFont)
     ASSERT_TRUE(DLGLOADTEMPLATE(MAIN_DIALOG, d));
     ASSERT_TRUE(DLGMODELESS(d, SHOW_HIDDEN));
     QWidget* w = dialog_window(d);
-    // Whole-pixel metrics: the 52 letters' average rounded, the line height.
+    // A quarter of the 52 letters' average rounded, or a third of a digit
+    // where that is more; the line height.
     const QFontMetrics fm(w->font());
     const int letters =
         fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const double hx = ((letters / 26 + 1) / 2) / 4.0;
+    const double digit = QFontMetricsF(w->font()).horizontalAdvance("0123456789") / 10.0;
+    const double hx = qMax(((letters / 26 + 1) / 2) / 4.0, digit / 3.0);
     const double vy = fm.height() / 8.0;
     EXPECT_TRUE(w->font().pointSize() == 8 || w->font().pointSize() == 9);
     EXPECT_EQ(w->width(), qRound(340 * hx));

@@ -105,7 +105,7 @@ void write_displacements(const std::string& path, const SyntheticSize& s)
     const std::size_t nd = count(s.ndof);
     std::vector<float> scale(count(s.nnodes));
     for (std::size_t m = 0; m < scale.size(); ++m)
-        scale[m] = 0.01f * (1.5f + unit_hash(s.seed, 1, m));
+        scale[m] = s.scale * (0.01f * (1.5f + unit_hash(s.seed, 1, m)));
     std::vector<char> step_block(count(s.nnodes) * rec);
     std::vector<float> record(rec / 4, unused_value);
     OutputFile f;
@@ -127,9 +127,9 @@ ElementStep element_values(const SyntheticSize& s, const std::vector<float>& dir
     ElementStep v;
     for (int j = 0; j < s.ndof && j < 3; ++j)
         v.direction[j] = directions[e * 3 + std::size_t(j)];
-    v.axial_force = 500.0f * next_signed(r);
+    v.axial_force = s.scale * (500.0f * next_signed(r));
     // Stresses on a grid of 1/8, so that equal extremes recur now and then.
-    v.stress = std::round(8000.0f * next_signed(r)) / 8.0f;
+    v.stress = s.scale * (std::round(8000.0f * next_signed(r)) / 8.0f);
     v.item_1 = unused_value;
     v.item_3 = int32_t(e + 1);
     v.item_5 = -unused_value;
@@ -173,7 +173,7 @@ void write_load_amplitudes(const std::string& path, const SyntheticSize& s)
     open_output(f, path);
     for (int32_t m = 1; m <= s.nnodes; ++m) {
         for (std::size_t j = 0; j < nd; ++j)
-            record[nd + j] = 10.0f * (1.25f + 0.75f * unit_hash(s.seed, 7, uint64_t(m) * 4 + j));
+            record[nd + j] = s.scale * (10.0f * (1.25f + 0.75f * unit_hash(s.seed, 7, uint64_t(m) * 4 + j)));
         write_output(f, record.data(), rec);
     }
     close_output(f);

@@ -116,6 +116,7 @@ struct SyntheticSize {
     int32_t load_law = 1;
     float dt = 0.001f;
     uint64_t seed = 1;
+    float scale = 1.0f;  // displacements, forces, stresses and loads multiplied by it
 };
 
 // Bytes of the five result files the synthetic directory holds.
