@@ -6,15 +6,26 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/gui/chooser_columns.h"
 #include "platform/gui/local_wait.h"
 
 namespace {
 
 // The directory of the chosen path must exist; the file itself need not.
 // A typed path into a missing directory keeps the user in the dialog.
+// It opens with its list's columns wide enough for the files shown.
 class PathMustExistDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
+
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        if (!columns_fitted_) {
+            columns_fitted_ = true;
+            fit_chooser_columns(*this, directory().absolutePath());
+        }
+    }
 
     void accept() override
     {
@@ -26,6 +37,9 @@ public:
         }
         QFileDialog::accept();
     }
+
+private:
+    bool columns_fitted_ = false;
 };
 
 QString name_filter(const FileFilter& filter)
@@ -48,9 +62,11 @@ QString start_directory(const std::string& initial)
     return QFileInfo(resolved).isDir() ? resolved : current;
 }
 
-void fill_dialog(QFileDialog& dialog, const FileChooserRequest& request)
+void fill_dialog(QFileDialog& dialog, const FileChooserRequest& request, WorkingFileTypes& types)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&types);
+    dialog.setViewMode(QFileDialog::Detail);
     dialog.setWindowTitle(QString::fromStdString(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -75,8 +91,9 @@ void fill_dialog(QFileDialog& dialog, const FileChooserRequest& request)
 
 bool qt_choose_file(const FileChooserRequest& request, std::string& chosen)
 {
+    WorkingFileTypes types;  // outlives the dialog that uses it
     PathMustExistDialog dialog(request.owner);
-    fill_dialog(dialog, request);
+    fill_dialog(dialog, request, types);
     if (!show_and_wait(dialog, request.owner != nullptr) || dialog.result() != QDialog::Accepted)
         return false;
     const QStringList files = dialog.selectedFiles();

@@ -7,7 +7,14 @@
 #include <fstream>
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
 
 #include "platform/files.h"
 #include "platform/gui/platform_calls.h"
@@ -157,4 +164,61 @@ TEST_F(ChooserFixture, TypedPathIntoMissingDirectoryKeepsTheUserInTheDialog)
     EXPECT_TRUE(stayed);
     // The default extension "." adds nothing to a typed name without one.
     EXPECT_EQ(chosen, (base / "case 2" / "report").string());
+}
+
+// The chooser opens on a working directory with every column whole: each
+// column at least as wide as its header and its widest entry, all four in
+// view without scrolling, the dialog within the screen. The solver's files
+// are named by what they are.
+TEST_F(ChooserFixture, OpensWithNameSizeTypeAndDateWhole)
+{
+    const fs::path work = base / "Case1";
+    fs::create_directories(work);
+    const std::pair<const char*, std::size_t> files[] = {
+        {"comdin.dat", 1200}, {"nei.unf", 4800}, {"u01.unf", 2345678}, {"elem0.unf", 320},
+        {"el.unf", 12345678}, {"p.unf", 234}, {"title.dat", 40}, {"save.dat", 98765},
+    };
+    for (const auto& [name, bytes] : files)
+        std::ofstream(work / name, std::ios::binary) << std::string(bytes, 'x');
+    const std::pair<const char*, const char*> types[] = {
+        {"comdin.dat", "Control file"}, {"nei.unf", "Node incidences"}, {"u01.unf", "Displacement results"},
+        {"elem0.unf", "Element end nodes"}, {"el.unf", "Element results"}, {"p.unf", "Load amplitudes"},
+    };
+    FileChooserRequest request = save_request(work.string());
+    request.filters = {{"All files", "*.*"}};
+    GuiDriver driver({on_chooser([&](QFileDialog* dialog) {
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        if (!view || !view->isVisible())
+            return;
+        auto* model = qobject_cast<QFileSystemModel*>(view->model());
+        ASSERT_NE(model, nullptr);
+        // The directory is read, and the types found, on a thread of the dialog's own.
+        const QModelIndex comdin = model->index(QString::fromStdString((work / "comdin.dat").string()), 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return model->rowCount(view->rootIndex()) == 8 && model->data(comdin).toString() == "Control file";
+        }, 5000));
+        for (const auto& [name, type] : types)
+            EXPECT_EQ(model->data(model->index(QString::fromStdString((work / name).string()), 2))
+                          .toString()
+                          .toStdString(),
+                      type);
+        QHeaderView* header = view->header();
+        ASSERT_GE(header->count(), 4);
+        for (int column = 0; column < 4; ++column) {
+            SCOPED_TRACE(model->headerData(column, Qt::Horizontal).toString().toStdString());
+            EXPECT_FALSE(header->isSectionHidden(column));
+            EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column)) << "the widest entry shows whole";
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "the header shows whole";
+        }
+        EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSizeHint(3), view->viewport()->width())
+            << "all four columns in view";
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LE(dialog->width(), available.width());
+        EXPECT_LE(dialog->height(), available.height());
+        dialog->reject();
+    })});
+    std::string chosen;
+    EXPECT_FALSE(choose_file(request, chosen));
+    EXPECT_TRUE(driver.finished());
 }
