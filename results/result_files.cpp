@@ -165,6 +165,12 @@ const char* take_bytes(SequentialReader& reader, std::size_t n)
 
 std::size_t copy_bytes(SequentialReader& reader, void* into, std::size_t n)
 {
+    // Most takes lie in the buffer whole: the framed readers make one or two per record.
+    if (reader.end - reader.begin >= n) {
+        std::memcpy(into, reader.buffer.data() + reader.begin, n);
+        reader.begin += n;
+        return n;
+    }
     char* out = static_cast<char*>(into);
     std::size_t done = 0;
     while (done < n) {

@@ -8,36 +8,32 @@
 
 namespace {
 
-// Index of entry (node, direction) in the nnodes x ndof tables, or -1 when it
-// lies outside them.
-int64_t table_index(int32_t node, int32_t direction, std::size_t table_size)
+// Whether some entry (node, direction 1..ndof) of an nnodes x ndof table is
+// `set`; entries outside the table count as not set. The entries of a node
+// lie nnodes apart, so the first one past the table ends the search.
+template <class T, class Set>
+bool any_direction(const std::vector<T>& table, int32_t node, Set set)
 {
     if (node < 1 || node > control_data.nnodes)
-        return -1;
-    int64_t index = int64_t(direction - 1) * control_data.nnodes + (node - 1);
-    return uint64_t(index) < table_size ? index : -1;
+        return false;
+    const std::size_t stride = std::size_t(control_data.nnodes);
+    std::size_t i = std::size_t(node - 1);
+    for (int32_t j = 1; j <= control_data.ndof && i < table.size(); ++j, i += stride)
+        if (set(table[i]))
+            return true;
+    return false;
 }
 
 } // namespace
 
 bool is_restrained_node(int32_t node)
 {
-    for (int32_t j = 1; j <= control_data.ndof; ++j) {
-        int64_t i = table_index(node, j, restraint_flags.size());
-        if (i >= 0 && restraint_flags[std::size_t(i)] != 0)
-            return true;
-    }
-    return false;
+    return any_direction(restraint_flags, node, [](int32_t flag) { return flag != 0; });
 }
 
 bool is_elastic_node(int32_t node)
 {
-    for (int32_t j = 1; j <= control_data.ndof; ++j) {
-        int64_t i = table_index(node, j, elastic_constants.size());
-        if (i >= 0 && !(elastic_constants[std::size_t(i)] == 0.0f))
-            return true;
-    }
-    return false;
+    return any_direction(elastic_constants, node, [](float k) { return !(k == 0.0f); });
 }
 
 void build_support_table(const std::string& directory)
