@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <cstdio>
 
@@ -25,6 +26,28 @@ ExpectedBox missing_box(const std::string& text, MessageBoxAnswer answer)
     b.owned = false;
     b.answer = answer;
     return b;
+}
+
+// The box of a fatal I/O error, owned by the main dialog.
+ExpectedBox fatal_error_box(const std::string& text)
+{
+    ExpectedBox b;
+    b.text = text;
+    b.caption = "Error";
+    b.icon = MessageBoxIcon::error;
+    b.owned = true;
+    return b;
+}
+
+// The call ends the process with this exit code.
+void expect_process_end(const std::function<void()>& call, int code)
+{
+    try {
+        call();
+        ADD_FAILURE() << "the load ended normally";
+    } catch (const ProcessEnded& ended) {
+        EXPECT_EQ(ended.code, code);
+    }
 }
 
 TEST_F(LoadTest, FullLoadFillsTablesTextsComboPagesAndSaveStates)
@@ -393,22 +416,13 @@ TEST_F(LoadTest, MissingLoadFileWithElasticSupportIsFatalErrorTwentyNine)
     m.write_p_unf = false;
     const std::string dir = write_dir("Case1", m);
     script.expect_chooser(pick_in(dir));
-    ExpectedBox box;
-    box.text = "Error 29: file not found, unit 7, file " + dir + "p.unf";
-    box.caption = "Error";
-    box.icon = MessageBoxIcon::error;
-    box.owned = true;
+    ExpectedBox box = fatal_error_box("Error 29: file not found, unit 7, file " + dir + "p.unf");
     box.during = [] {
         EXPECT_NE(dialog_window(progress_dialog), nullptr) << "the check passed and the monitor is up";
         EXPECT_EQ(loaded_flag, 0);
     };
     script.expect_box(box);
-    try {
-        load();
-        ADD_FAILURE() << "the load ended normally";
-    } catch (const ProcessEnded& ended) {
-        EXPECT_EQ(ended.code, 1);
-    }
+    expect_process_end([this] { load(); }, 1);
     EXPECT_EQ(script.steps_left(), 0u);
     EXPECT_EQ(loaded_flag, 0);
 }
@@ -433,18 +447,9 @@ TEST_F(LoadTest, AnEntryOfAnotherKindUnderAnInputNameIsErrorThirtyNine)
         else
             std::filesystem::create_directory(path);
         script.expect_chooser(pick_in(dir));
-        ExpectedBox box;
-        box.text = "Error 39: error during read, unit " + std::to_string(c.unit) + ", file " + path;
-        box.caption = "Error";
-        box.icon = MessageBoxIcon::error;
-        box.owned = true;
-        script.expect_box(box);
-        try {
-            load();
-            ADD_FAILURE() << "the load ended normally";
-        } catch (const ProcessEnded& ended) {
-            EXPECT_EQ(ended.code, 1);
-        }
+        script.expect_box(
+            fatal_error_box("Error 39: error during read, unit " + std::to_string(c.unit) + ", file " + path));
+        expect_process_end([this] { load(); }, 1);
         EXPECT_EQ(script.steps_left(), 0u);
         EXPECT_EQ(loaded_flag, 0);
         DLGEXIT(progress_dialog);
