@@ -1,13 +1,13 @@
 // User events on controls, turned into handler calls with their reasons.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 
 #include "frontend/dialog_layer/dialog_widgets.h"
 #include "frontend/dialog_layer/layer_internal.h"
+#include "frontend/dialog_layer/list_box.h"
 
 namespace {
 
@@ -70,10 +70,10 @@ private:
     bool left_press_ = false;
 };
 
-void connect_list_events(DialogObject* d, DialogWindow* w, int id, QListWidget* list)
+void connect_list_events(DialogObject* d, DialogWindow* w, int id, ListBox* list)
 {
     auto* watch = new ListClickWatch(list);
-    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [d, w, id, watch] {
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list, [d, w, id, watch] {
         watch->heard_selection_change();
         on_selection_changed(d, w, id);
     });
@@ -81,7 +81,7 @@ void connect_list_events(DialogObject* d, DialogWindow* w, int id, QListWidget* 
         if (watch->press_left_selection_as_it_was(index))
             on_selection_changed(d, w, id);
     });
-    QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+    QObject::connect(list, &QAbstractItemView::doubleClicked, list,
                      [d, w, id] { on_double_click(d, w, id); });
 }
 
@@ -117,7 +117,7 @@ void connect_control_events(DialogObject& dialog, ControlState& c)
             if (live_control(d, w, id))
                 deliver_click(*d, id);
         });
-    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+    } else if (auto* list = qobject_cast<ListBox*>(widget)) {
         connect_list_events(d, w, id, list);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         QObject::connect(combo, &QComboBox::activated, combo,

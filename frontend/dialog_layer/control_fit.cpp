@@ -7,13 +7,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
 #include "frontend/dialog_layer/dialog_widgets.h"
 #include "frontend/dialog_layer/layer_internal.h"
+#include "frontend/dialog_layer/list_box.h"
 
 namespace {
 
@@ -123,13 +123,13 @@ void fit_to_text(QWidget& w, const ControlTemplate& t)
         set_width(*check, template_width, check->sizeHint().width());
 }
 
-void fit_list_to_items(QListWidget& list, const ControlTemplate& t,
-                       const std::vector<std::string>& items)
+void fit_list_to_items(ListBox& list, const ControlTemplate& t,
+                       const std::vector<std::string>& items, int count)
 {
     const int frame = 2 * list.frameWidth();
     const int row = qMax(1, list.fontMetrics().height());
     const int rows_shown = (list.height() - frame) / row;
-    const bool scrolls = (t.styles & STYLE_VSCROLL) && static_cast<int>(items.size()) > rows_shown;
+    const bool scrolls = (t.styles & STYLE_VSCROLL) && count > rows_shown;
     const int bar = scrolls ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                         list.verticalScrollBar())
                             : 0;

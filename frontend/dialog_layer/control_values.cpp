@@ -28,7 +28,7 @@ bool has_caption(ControlKind k)
 
 int count_of(const ControlState& c)
 {
-    return static_cast<int>(c.items.size());
+    return c.item_count;
 }
 
 bool is_item(const ControlState& c, int index)
@@ -40,11 +40,27 @@ bool set_count(ControlState& c, int count)
 {
     if (count < 0)
         return false;
-    c.items.resize(static_cast<std::size_t>(count));
-    if (c.kind == ControlKind::ListBox)
-        c.numbers.assign(static_cast<std::size_t>(count), 0);  // selection cleared
-    else if (c.kind == ControlKind::TabControl)
-        c.numbers.resize(static_cast<std::size_t>(count), 0);
+    const auto n = static_cast<std::size_t>(count);
+    c.item_count = count;
+    if (c.kind == ControlKind::TabControl) {
+        c.items.resize(n);
+        c.numbers.resize(n, 0);
+    } else {
+        // The items that remain keep their texts; the added ones are empty
+        // without being made, and a list filled item by item after the
+        // count never moves its texts.
+        if (c.items.size() > n)
+            c.items.resize(n);
+        else
+            c.items.reserve(n);
+        if (c.kind == ControlKind::ListBox)
+            c.numbers.clear();  // selection cleared
+        // A list cut from a million items to a few gives their room back.
+        if (c.items.capacity() > 2 * n + 1024)
+            c.items.shrink_to_fit();
+        if (c.numbers.capacity() > 1024)
+            c.numbers.shrink_to_fit();
+    }
     c.items_in_window = false;
     return true;
 }
@@ -70,7 +86,7 @@ bool change_progress(ControlState& c, int value, int index)
 // The text of item n, or "" (all blanks) when there is none.
 std::string item_text(const ControlState& c, int n)
 {
-    return is_item(c, n) ? c.items[static_cast<std::size_t>(n - 1)] : std::string();
+    return is_item(c, n) && std::size_t(n) <= c.items.size() ? c.items[std::size_t(n - 1)] : std::string();
 }
 
 std::string selected_text(const ControlState& c)
@@ -114,6 +130,8 @@ bool change_int(ControlState& c, int value, int index)
             return set_count(c, value);
         if (!is_item(c, index))
             return false;
+        if (c.numbers.size() < std::size_t(index))
+            c.numbers.resize(std::size_t(index), 0);
         c.numbers[static_cast<std::size_t>(index - 1)] = value;
         return true;
     case ControlKind::DropDownList:
@@ -164,6 +182,8 @@ bool change_text(ControlState& c, std::string_view text, int index)
         return false;
     if (c.kind != ControlKind::TabControl && t.size() > max_item_length)
         t.resize(max_item_length);
+    if (c.items.size() < std::size_t(index))
+        c.items.resize(std::size_t(index));
     c.items[static_cast<std::size_t>(index - 1)] = std::move(t);
     c.items_in_window = false;
     return true;
@@ -178,7 +198,8 @@ bool give_int(const ControlState& c, int& value, int index)
         return true;
     }
     if (c.kind == ControlKind::ListBox && index >= 1) {
-        value = is_item(c, index) ? c.numbers[static_cast<std::size_t>(index - 1)] : 0;
+        const bool held = is_item(c, index) && std::size_t(index) <= c.numbers.size();
+        value = held ? c.numbers[static_cast<std::size_t>(index - 1)] : 0;
         return true;
     }
     if ((c.kind == ControlKind::DropDownList || c.kind == ControlKind::TabControl) &&
@@ -229,6 +250,6 @@ bool give_text(const ControlState& c, std::string& text, int index)
     }
     if (!is_item(c, index))
         return false;
-    text = c.items[static_cast<std::size_t>(index - 1)];
+    text = item_text(c, index);
     return true;
 }

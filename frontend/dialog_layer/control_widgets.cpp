@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyledItemDelegate>
 
 #include "frontend/dialog_layer/dialog_widgets.h"
 #include "frontend/dialog_layer/layer_internal.h"
+#include "frontend/dialog_layer/list_box.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ QWidget* make_button(QWidget* parent, const ControlTemplate& t)
 
 QWidget* make_list(QWidget* parent, const ControlTemplate& t)
 {
-    auto* list = new QListWidget(parent);
+    auto* list = new ListBox(parent);
     // A bordered list box has a one-line border: with a thicker styled frame
     // the template heights (rows of the font's height) would lose a row.
     list->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -113,7 +113,6 @@ QWidget* make_list(QWidget* parent, const ControlTemplate& t)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new RowDelegate(list));
-    list->setSortingEnabled(styled(t, STYLE_SORTED));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(styled(t, STYLE_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                               : Qt::ScrollBarAlwaysOff);

@@ -25,9 +25,15 @@ struct ControlState {
     DialogHandler second_handler = nullptr;  // double click, or tab about to be left
     bool enabled = true;
     bool ticked = false;
-    std::string text;                // static, button, check box
-    std::vector<std::string> items;  // list and drop-down items, tab texts
-    std::vector<int> numbers;        // list: selected item numbers (0 ends them); tab: page ids
+    std::string text;  // static, button, check box
+    // List and drop-down items, tab texts. A list or drop-down holds only
+    // the items up to the last one given a text; the rest up to the count
+    // are empty. A tab control holds all of its tabs.
+    int item_count = 0;
+    std::vector<std::string> items;
+    // List: selected item numbers (0 ends them; the entries past the vector
+    // are 0); tab: page ids, one per tab.
+    std::vector<int> numbers;
     int selected = 0;                // drop-down: selected item; tab: selected tab
     int range_min = 0;
     int range_max = 100;

@@ -58,6 +58,7 @@ bool DLGLOADTEMPLATE(int template_id, DialogObject& dialog)
     if (dialog.window) {
         dialog.window->object = nullptr;  // the old window no longer speaks for this object
         forget_held(dialog);
+        list_rows_keep_copies(dialog);
     }
     dialog = DialogObject{};
     dialog.template_id = template_id;
@@ -141,6 +142,7 @@ void DLGEXIT(DialogObject& dialog)
 void DLGRELEASE(DialogObject& dialog)
 {
     forget_held(dialog);
+    list_rows_keep_copies(dialog);
     dialog.controls.clear();
     dialog.handler = nullptr;
     dialog.layout = nullptr;

@@ -9,7 +9,7 @@
 #include "frontend/dialog_layer/dialog_layer.h"
 
 class TabControl;
-class QListWidget;
+class ListBox;
 class QWidget;
 
 // Controls and values (control_values.cpp): no window traffic.
@@ -39,6 +39,12 @@ void write_after_store(DialogObject& dialog);
 void flush_held_writes();
 void forget_held(DialogObject& dialog);
 
+// List boxes read the object's items (list_box.cpp): when the object gives
+// them up with its window still there, its lists keep copies; when the
+// window goes, they stop reading.
+void list_rows_keep_copies(DialogObject& dialog);
+void list_rows_forget_object(DialogObject& dialog);
+
 // Handler calls (handler_calls.cpp).
 void call_handler(DialogObject& dialog, DialogHandler handler, int id, int reason,
                   bool write_after = true);
@@ -64,7 +70,7 @@ int dialog_units_y(const QFont& font, int units);
 // Room for texts (control_fit.cpp): a control widens to the right, within
 // its neighbours, when its text needs more than its template width.
 void fit_to_text(QWidget& w, const ControlTemplate& t);
-void fit_list_to_items(QListWidget& list, const ControlTemplate& t,
-                       const std::vector<std::string>& items);
+void fit_list_to_items(ListBox& list, const ControlTemplate& t,
+                       const std::vector<std::string>& items, int count);
 // Pixels between a list row's edges and its text, on either side.
 constexpr int list_row_text_margin = 2;

@@ -29,6 +29,7 @@ QList<DialogWindow*> child_dialogs(DialogWindow* w)
 void forget_window(DialogObject& dialog)
 {
     dialog.window = nullptr;
+    list_rows_forget_object(dialog);
     for (ControlState& c : dialog.controls) {
         c.widget = nullptr;
         c.items_in_window = false;

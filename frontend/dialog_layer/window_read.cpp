@@ -3,11 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <algorithm>
 #include <QTabBar>
 
 #include "frontend/dialog_layer/dialog_widgets.h"
 #include "frontend/dialog_layer/layer_internal.h"
+#include "frontend/dialog_layer/list_box.h"
 
 namespace {
 
@@ -24,26 +25,22 @@ void read_caption(std::string& text, const QString& shown)
         text = text_of(shown);
 }
 
-void read_list(ControlState& c, QListWidget& list)
+// The rows show the object's own items, so only the selection is read.
+void read_list(ControlState& c, ListBox& list)
 {
-    const int count = list.count();
-    if (!c.items_in_window) {
-        c.items.resize(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i)
-            c.items[static_cast<std::size_t>(i)] = text_of(list.item(i)->text());
-        c.items_in_window = !list.isSortingEnabled();
-    }
-    c.numbers.assign(static_cast<std::size_t>(count), 0);
-    std::size_t k = 0;
-    for (int i = 0; i < count; ++i)
-        if (list.item(i)->isSelected())
-            c.numbers[k++] = i + 1;
+    QModelIndexList selected = list.selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end());
+    c.numbers.clear();
+    for (const QModelIndex& row : selected)
+        if (row.row() < c.item_count)
+            c.numbers.push_back(row.row() + 1);
 }
 
 void read_combo(ControlState& c, QComboBox& combo)
 {
     const int count = combo.count();
     if (!c.items_in_window) {
+        c.item_count = count;
         c.items.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             c.items[static_cast<std::size_t>(i)] = text_of(combo.itemText(i));
@@ -55,6 +52,7 @@ void read_combo(ControlState& c, QComboBox& combo)
 void read_tabs(ControlState& c, TabControl& tabs)
 {
     const int count = tabs.bar->count();
+    c.item_count = count;
     c.items.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         c.items[static_cast<std::size_t>(i)] = text_of(tabs.bar->tabText(i));
@@ -77,7 +75,7 @@ void read_control(ControlState& c)
         c.ticked = check->isChecked();
     } else if (auto* button = qobject_cast<QPushButton*>(w))
         read_caption(c.text, button->text());
-    else if (auto* list = qobject_cast<QListWidget*>(w))
+    else if (auto* list = qobject_cast<ListBox*>(w))
         read_list(c, *list);
     else if (auto* combo = qobject_cast<QComboBox*>(w))
         read_combo(c, *combo);

@@ -4,13 +4,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <algorithm>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 
 #include "frontend/dialog_layer/dialog_widgets.h"
 #include "frontend/dialog_layer/layer_internal.h"
+#include "frontend/dialog_layer/list_box.h"
 
 namespace {
 
@@ -19,27 +20,36 @@ int writing_depth = 0;
 QStringList items_of(const ControlState& c)
 {
     QStringList items;
-    items.reserve(static_cast<int>(c.items.size()));
+    items.reserve(c.item_count);
     for (const std::string& s : c.items)
         items.append(QString::fromStdString(s));
+    while (items.size() < c.item_count)
+        items.append(QString());
     return items;
 }
 
-void write_list(ControlState& c, QListWidget& list)
+// The rows read the object's items; a sorted list box holds its items in
+// the order it shows them, as it would give them back when read.
+void write_list(ControlState& c, ListBox& list)
 {
     if (!c.items_in_window) {
-        list.clear();
-        list.addItems(items_of(c));
-        c.items_in_window = !list.isSortingEnabled();
-        fit_list_to_items(list, *c.layout, c.items);
+        if (c.layout->styles & STYLE_SORTED) {
+            c.items.resize(static_cast<std::size_t>(c.item_count));  // empty items sort too
+            std::stable_sort(c.items.begin(), c.items.end());
+        }
+        list.rows()->show_items(c.items, c.item_count);
+        c.items_in_window = true;
+        fit_list_to_items(list, *c.layout, c.items, c.item_count);
     }
-    list.clearSelection();
-    list.setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    QItemSelectionModel* selection = list.selectionModel();
+    selection->clearSelection();
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     // One selected item at most: no list of the program allows more.
     const int first = c.numbers.empty() ? 0 : c.numbers[0];
     if (first >= 1 && first <= list.count()) {
-        list.setCurrentRow(first - 1, QItemSelectionModel::ClearAndSelect);
-        list.scrollToItem(list.item(first - 1));
+        const QModelIndex row = list.row_index(first - 1);
+        selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        list.scrollTo(row);
     }
 }
 
@@ -58,7 +68,7 @@ void write_combo(ControlState& c, QComboBox& combo)
 void write_tabs(ControlState& c, TabControl& tabs)
 {
     QSignalBlocker block(tabs.bar);
-    const int count = static_cast<int>(c.items.size());
+    const int count = c.item_count;
     while (tabs.bar->count() > count)
         tabs.bar->removeTab(tabs.bar->count() - 1);
     while (tabs.bar->count() < count)
@@ -111,7 +121,7 @@ void write_widget(DialogObject& dialog, ControlState& c, QWidget* w)
         button->setText(shown_caption(c.text));
         if (c.id == 2 && dialog.window)
             dialog.window->set_close_enabled(c.enabled);
-    } else if (auto* list = qobject_cast<QListWidget*>(w))
+    } else if (auto* list = qobject_cast<ListBox*>(w))
         write_list(c, *list);
     else if (auto* combo = qobject_cast<QComboBox*>(w))
         write_combo(c, *combo);

@@ -3,7 +3,7 @@
 // and the close box, creation and destruction order.
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include "tests/support/shown_list.h"
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -85,9 +85,9 @@ protected:
     }
     QTabBar* bar() { return dialog_control_widget(main_dialog, RESULT_TABS)->findChild<QTabBar*>(); }
     QWidget* page(DialogObject& d) { return dialog_window(d); }
-    QListWidget* node_list()
+    ShownList* node_list()
     {
-        return qobject_cast<QListWidget*>(dialog_control_widget(displacement_page, NODE_LIST));
+        return ShownList::of(dialog_control_widget(displacement_page, NODE_LIST));
     }
     void click_tab(int index)
     {
@@ -165,7 +165,7 @@ TEST_F(MainDialog, DisabledTabControlBlocksTabsAndPages)
     ASSERT_TRUE(DLGSTOREINT(displacement_page, NODE_LIST, 2, PROP_ITEM_COUNT));
     ASSERT_TRUE(DLGSTOREFLAG(main_dialog, RESULT_TABS, false));
     click_tab(1);
-    QListWidget* list = node_list();
+    ShownList* list = node_list();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(bar()->currentIndex(), 0);
@@ -208,13 +208,13 @@ TEST_F(MainDialog, ListsOfAnotherDialogAreWrittenOnceWhenTheHandlerReturns)
             DLGSTORETEXT(displacement_page, NODE_LIST, std::to_string(n), n);
         DLGSTOREINT(displacement_page, NODE_LIST, 5, 1);
         DLGSTOREINT(progress_dialog, PROGRESS_BAR, 40, PROP_POSITION);
-        rows_inside = qobject_cast<QListWidget*>(dialog_control_widget(displacement_page, NODE_LIST))->count();
+        rows_inside = ShownList::of(dialog_control_widget(displacement_page, NODE_LIST))->count();
         bar_inside = qobject_cast<QProgressBar*>(dialog_control_widget(progress_dialog, PROGRESS_BAR))->value();
     };
     click(BEGIN_BUTTON);
     EXPECT_EQ(bar_inside, 40);  // the progress bar moves during the handler
     EXPECT_EQ(rows_inside, 0);
-    QListWidget* list = node_list();
+    ShownList* list = node_list();
     ASSERT_EQ(list->count(), 1000);
     EXPECT_EQ(list->item(999)->text(), "1000");
     EXPECT_EQ(list->currentRow(), 4);
@@ -229,7 +229,7 @@ TEST_F(MainDialog, LayerWritesNeverCallHandlers)
     ASSERT_TRUE(DLGSTOREINT(main_dialog, SAVE_LANGUAGE_COMBO, 2, PROP_STATE));
     ASSERT_TRUE(DLGSTOREFLAG(main_dialog, SAVE_STRESS_CHECK, true));
     EXPECT_TRUE(calls.empty());
-    QListWidget* list = node_list();
+    ShownList* list = node_list();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     const std::vector<Call> expected = {{DISPLACEMENT_PAGE, NODE_LIST, REASON_SELECTION_CHANGED}};
     EXPECT_EQ(calls, expected);
@@ -241,7 +241,7 @@ TEST_F(MainDialog, LayerWritesNeverCallHandlers)
 TEST_F(MainDialog, ListCallsItsHandlerOnceForEveryClickOnARow)
 {
     ASSERT_TRUE(DLGSTOREINT(displacement_page, NODE_LIST, 3, PROP_ITEM_COUNT));
-    QListWidget* list = node_list();
+    ShownList* list = node_list();
     const auto click_row = [list](int row, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(list->item(row)).center());
     };
@@ -256,13 +256,13 @@ TEST_F(MainDialog, ListCallsItsHandlerOnceForEveryClickOnARow)
         {"click on row 2 again", [&] { click_row(1); }, 2, 1},
         {"and once more", [&] { click_row(1); }, 3, 1},
         {"click on row 1", [&] { click_row(0); }, 4, 0},
-        {"key Down", [&] { QTest::keyClick(list, Qt::Key_Down); }, 5, 1},
+        {"key Down", [&] { QTest::keyClick(list->view(), Qt::Key_Down); }, 5, 1},
         {"click on the row the key selected", [&] { click_row(1); }, 6, 1},
-        {"key Up", [&] { QTest::keyClick(list, Qt::Key_Up); }, 7, 0},
-        {"key Up on the first row", [&] { QTest::keyClick(list, Qt::Key_Up); }, 7, 0},
+        {"key Up", [&] { QTest::keyClick(list->view(), Qt::Key_Up); }, 7, 0},
+        {"key Up on the first row", [&] { QTest::keyClick(list->view(), Qt::Key_Up); }, 7, 0},
         {"right button on the selected row", [&] { click_row(0, Qt::RightButton); }, 7, 0},
     };
-    list->setFocus();
+    list->view()->setFocus();
     for (const Step& step : steps) {
         step.act();
         EXPECT_EQ(calls.size(), step.calls_after) << step.what;
@@ -300,7 +300,7 @@ TEST_P(EndOfMainDialog, EndsLikeExit)
     if (how == 0)
         click(EXIT_BUTTON);
     else if (how == 1)
-        QTest::keyClick(node_list(), Qt::Key_Escape);
+        QTest::keyClick(node_list()->view(), Qt::Key_Escape);
     else
         window->close();
     EXPECT_EQ(dialog_window(main_dialog), nullptr);
@@ -326,7 +326,7 @@ TEST_F(MainDialog, DisabledCancelButtonDisablesTheCloseBox)
     QWidget* window = dialog_window(main_dialog);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     window->close();
-    QTest::keyClick(node_list(), Qt::Key_Escape);
+    QTest::keyClick(node_list()->view(), Qt::Key_Escape);
     EXPECT_EQ(dialog_window(main_dialog), window);
     EXPECT_TRUE(calls.empty());
     ASSERT_TRUE(DLGSTOREFLAG(main_dialog, CANCEL_BUTTON, true));
@@ -369,7 +369,7 @@ TEST_F(MainDialog, NestedHandlerRestoresTheRunningDialog)
         if (id != BEGIN_BUTTON)
             return;
         DLGSTORETEXT(d, PROBLEM_TITLE_TEXT, "outer");
-        auto* list = qobject_cast<QListWidget*>(dialog_control_widget(displacement_page, NODE_LIST));
+        auto* list = ShownList::of(dialog_control_widget(displacement_page, NODE_LIST));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(1)).center());
         after_inner = dialog_whose_handler_runs();

@@ -7,7 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
+#include "tests/support/shown_list.h"
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(DLGMODELESS(page));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_window(page)));
     }
-    QListWidget* list(int id) { return qobject_cast<QListWidget*>(dialog_control_widget(page, id)); }
+    ShownList* list(int id) { return ShownList::of(dialog_control_widget(page, id)); }
     QComboBox* combo(int id) { return qobject_cast<QComboBox*>(dialog_control_widget(page, id)); }
     void fill(int id, std::initializer_list<const char*> texts)
     {
@@ -229,7 +229,7 @@ TEST_F(PageValues, ItemCountKeepsTextsAndClearsSelection)
     ASSERT_TRUE(DLGSTOREINT(page, ELEMENT_LIST, 2, 1));
     EXPECT_EQ(list(ELEMENT_LIST)->currentRow(), 1);
     ASSERT_TRUE(DLGSTOREINT(page, ELEMENT_LIST, 5, PROP_ITEM_COUNT));
-    QListWidget* w = list(ELEMENT_LIST);
+    ShownList* w = list(ELEMENT_LIST);
     ASSERT_EQ(w->count(), 5);
     EXPECT_EQ(w->item(2)->text(), "3");
     EXPECT_EQ(w->item(4)->text(), "");
@@ -242,7 +242,7 @@ TEST_F(PageValues, BlankItemShowsAsEmptyRow)
 {
     show();
     fill(ELEMENT_LIST, {"7", "      ", "9"});
-    QListWidget* w = list(ELEMENT_LIST);
+    ShownList* w = list(ELEMENT_LIST);
     ASSERT_EQ(w->count(), 3);
     EXPECT_EQ(w->item(1)->text(), "");
     const int row = w->visualItemRect(w->item(0)).height();
@@ -301,7 +301,7 @@ TEST_F(PageValues, StoreKeepsTheUsersSelection)
 {
     show();
     fill(ELEMENT_LIST, {"10", "20", "30"});
-    QListWidget* w = list(ELEMENT_LIST);
+    ShownList* w = list(ELEMENT_LIST);
     QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, w->visualItemRect(w->item(2)).center());
     ASSERT_EQ(w->currentRow(), 2);
     ASSERT_TRUE(DLGSTORETEXT(page, ELEMENT_LIST, "31", 3));  // rebuilds the list
@@ -316,7 +316,7 @@ TEST_F(PageValues, SortedListOrdersItsItems)
 {
     fill(MAX_STRESS_VALUE, {"b", "a"});
     show();
-    QListWidget* w = list(MAX_STRESS_VALUE);
+    ShownList* w = list(MAX_STRESS_VALUE);
     ASSERT_EQ(w->count(), 2);
     EXPECT_EQ(w->item(0)->text(), "a");
     EXPECT_EQ(text(MAX_STRESS_VALUE, 1), "a");  // read back in the window's order

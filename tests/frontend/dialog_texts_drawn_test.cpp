@@ -6,6 +6,7 @@
 // device. Every text must be painted whole (no ellipsis), inside the part of
 // the control that shows text, on no more lines than that part holds.
 #include <QCheckBox>
+#include <QListView>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -130,7 +131,7 @@ QRect text_area(QWidget* control)
     QRect area = control->rect();
     if (auto* label = qobject_cast<QLabel*>(control))
         area = label->contentsRect();
-    else if (auto* list = qobject_cast<QListWidget*>(control))
+    else if (auto* list = qobject_cast<QListView*>(control))
         area = list->viewport()->geometry();
     else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         QStyleOptionComboBox option;
@@ -179,7 +180,7 @@ void expect_lines_whole(QWidget* control, const std::vector<QString>& expected, 
 
 // Every row a list paints is a whole item, inside the rows across; the rows
 // that the box holds whole (all of them when it cannot scroll) also fit down.
-void expect_rows_whole(QListWidget* list, const std::vector<std::string>& items, const std::string& what)
+void expect_rows_whole(QListView* list, const std::vector<std::string>& items, const std::string& what)
 {
     const std::vector<Painted> lines = painted_lines(list);
     const QRect area = text_area(list);
@@ -334,7 +335,7 @@ TEST_F(DrawnTexts, EveryListRowOfTheWidestNumbersIsPaintedWhole)
             auto* list = list_of(*c.dialog, c.id);
             ASSERT_NE(list, nullptr);
             ASSERT_TRUE(list->isVisible()) << name_of(c.id, c.tab);
-            expect_rows_whole(list, c.items, name_of(c.id, c.tab) + " with " + c.items.front());
+            expect_rows_whole(list->view(), c.items, name_of(c.id, c.tab) + " with " + c.items.front());
         }
     });
 }

@@ -7,7 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include "tests/support/shown_list.h"
 #include <QTabBar>
 #include <QTest>
 
@@ -60,17 +60,17 @@ inline void click_tab(int tab)
     ASSERT_EQ(bar->currentIndex(), tab - 1) << "the tab bar took no click";
 }
 
-inline QListWidget* list_of(DialogObject& dialog, int id) { return qobject_cast<QListWidget*>(control(dialog, id)); }
+inline ShownList* list_of(DialogObject& dialog, int id) { return ShownList::of(control(dialog, id)); }
 inline QComboBox* combo_of(DialogObject& dialog, int id) { return qobject_cast<QComboBox*>(control(dialog, id)); }
 
 // Clicks row `row` (1-based) of a list box.
 inline void click_row(DialogObject& dialog, int id, int row)
 {
-    QListWidget* list = list_of(dialog, id);
+    ShownList* list = list_of(dialog, id);
     ASSERT_NE(list, nullptr);
     ASSERT_GE(row, 1);
     ASSERT_LE(row, list->count());
-    QListWidgetItem* item = list->item(row - 1);
+    ShownList::Row* item = list->item(row - 1);
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
     ASSERT_EQ(list->currentRow(), row - 1) << "list " << id << " took no click on row " << row;
@@ -103,7 +103,7 @@ inline void choose_item(DialogObject& dialog, int id, int item)
 inline Rows rows(DialogObject& dialog, int id)
 {
     Rows all;
-    if (QListWidget* list = list_of(dialog, id))
+    if (ShownList* list = list_of(dialog, id))
         for (int r = 0; r < list->count(); ++r)
             all.push_back(list->item(r)->text().toStdString());
     return all;
@@ -146,10 +146,10 @@ inline bool widget_enabled(DialogObject& dialog, int id)
 // The selected row of a list box, 1-based; 0 for none.
 inline int selected_row(DialogObject& dialog, int id)
 {
-    QListWidget* list = list_of(dialog, id);
+    ShownList* list = list_of(dialog, id);
     if (!list)
         return -1;
-    const QList<QListWidgetItem*> selected = list->selectedItems();
+    const QList<ShownList::Row*> selected = list->selectedItems();
     return selected.isEmpty() ? 0 : list->row(selected.first()) + 1;
 }
 

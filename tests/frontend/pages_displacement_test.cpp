@@ -183,7 +183,7 @@ TEST_F(DisplacementPage, ClicksReachTheHandlers)
     four_node_model();
     setup();
 
-    QListWidget* nodes = list_widget(NODE_LIST);
+    ShownList* nodes = list_widget(NODE_LIST);
     ASSERT_NE(nodes, nullptr);
     QTest::mouseClick(nodes->viewport(), Qt::LeftButton, {},
                       nodes->visualItemRect(nodes->item(1)).center());

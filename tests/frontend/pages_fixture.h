@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
+#include "tests/support/shown_list.h"
 #include <QWidget>
 
 #include <cstdlib>
@@ -162,7 +162,7 @@ protected:
     std::vector<std::string> shown_rows(int id)
     {
         std::vector<std::string> rows;
-        auto* list = qobject_cast<QListWidget*>(dialog_control_widget(page, id));
+        auto* list = ShownList::of(dialog_control_widget(page, id));
         EXPECT_NE(list, nullptr) << "id " << id;
         if (list != nullptr) {
             for (int r = 0; r < list->count(); ++r)
@@ -183,7 +183,7 @@ protected:
         return rows;
     }
 
-    QListWidget* list_widget(int id) { return qobject_cast<QListWidget*>(dialog_control_widget(page, id)); }
+    ShownList* list_widget(int id) { return ShownList::of(dialog_control_widget(page, id)); }
     QComboBox* combo_widget(int id) { return qobject_cast<QComboBox*>(dialog_control_widget(page, id)); }
 
     int template_id_;

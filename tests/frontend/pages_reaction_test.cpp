@@ -177,14 +177,14 @@ TEST_F(ReactionPage, ClicksReachTheHandlers)
     three_supports();
     setup();
 
-    QListWidget* supports = list_widget(SUPPORT_LIST);
+    ShownList* supports = list_widget(SUPPORT_LIST);
     QTest::mouseClick(supports->viewport(), Qt::LeftButton, {},
                       supports->visualItemRect(supports->item(1)).center());
     EXPECT_EQ(integer(SUPPORT_LIST, 1), 2);
     EXPECT_EQ(shown_rows(REACTION_VALUES), (Rows{"13.", "-5.", "12.", "0."}));
 
     // A choice in the value rows shows the same values again.
-    QListWidget* values = list_widget(REACTION_VALUES);
+    ShownList* values = list_widget(REACTION_VALUES);
     QTest::mouseClick(values->viewport(), Qt::LeftButton, {},
                       values->visualItemRect(values->item(2)).center());
     EXPECT_EQ(rows(), (Rows{"13.", "-5.", "12.", "0.", "1.5"}));

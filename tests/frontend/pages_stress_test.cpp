@@ -199,12 +199,12 @@ TEST_F(StressPage, ClicksReachTheHandlers)
     four_element_model();
     setup();
 
-    QListWidget* extremes = list_widget(EXTREME_ELEMENTS_LIST);
+    ShownList* extremes = list_widget(EXTREME_ELEMENTS_LIST);
     QTest::mouseClick(extremes->viewport(), Qt::LeftButton, {},
                       extremes->visualItemRect(extremes->item(1)).center());
     EXPECT_EQ(text(END_NODES_TEXT), "12 - 345");
 
-    QListWidget* elements = list_widget(ELEMENT_LIST);
+    ShownList* elements = list_widget(ELEMENT_LIST);
     QTest::mouseClick(elements->viewport(), Qt::LeftButton, {},
                       elements->visualItemRect(elements->item(2)).center());
     EXPECT_EQ(text(END_NODES_TEXT), "3 - 4");
