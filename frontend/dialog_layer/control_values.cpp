@@ -182,9 +182,14 @@ bool change_text(ControlState& c, std::string_view text, int index)
         return false;
     if (c.kind != ControlKind::TabControl && t.size() > max_item_length)
         t.resize(max_item_length);
-    if (c.items.size() < std::size_t(index))
-        c.items.resize(std::size_t(index));
-    c.items[static_cast<std::size_t>(index - 1)] = std::move(t);
+    const auto n = static_cast<std::size_t>(index);
+    if (c.items.size() + 1 == n)
+        c.items.push_back(std::move(t));  // a list filled in order
+    else {
+        if (c.items.size() < n)
+            c.items.resize(n);
+        c.items[n - 1] = std::move(t);
+    }
     c.items_in_window = false;
     return true;
 }

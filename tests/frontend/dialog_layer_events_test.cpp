@@ -3,17 +3,19 @@
 // and the close box, creation and destruction order.
 #include <QComboBox>
 #include <QLabel>
-#include "tests/support/shown_list.h"
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "frontend/dialog_layer/dialog_layer.h"
 #include "resources/control_ids.h"
+#include "tests/support/shown_list.h"
 
 namespace {
 
@@ -273,6 +275,77 @@ TEST_F(MainDialog, ListCallsItsHandlerOnceForEveryClickOnARow)
     int selected = -1;
     ASSERT_TRUE(DLGFETCHINT(displacement_page, NODE_LIST, selected, 1));
     EXPECT_EQ(selected, 1);
+}
+
+// A list of a million rows, filled from another dialog's handler as the
+// page set-ups fill theirs, is used as any list is: the mouse wheel
+// scrolls it, a click selects the row under the mouse (again too), keys
+// move the selection, End reaches the last row, a double click calls the
+// second handler; every fetch gives the row the user sees selected.
+TEST_F(MainDialog, AListOfAMillionRowsTakesClicksKeysAndScrolling)
+{
+    constexpr int rows = 1000000;
+    on_call = [](DialogObject&, int id, int) {
+        if (id != BEGIN_BUTTON)
+            return;
+        DLGSTOREINT(displacement_page, NODE_LIST, rows, PROP_ITEM_COUNT);
+        for (int n = 1; n <= rows; ++n)
+            DLGSTORETEXT(displacement_page, NODE_LIST, std::to_string(n), n);
+    };
+    click(BEGIN_BUTTON);
+    on_call = nullptr;
+    DLGREGISTERCALLBACK(displacement_page, NODE_LIST, record, REASON_DOUBLE_CLICK);
+    ShownList* list = node_list();
+    ASSERT_EQ(list->count(), rows);
+    EXPECT_EQ(list->item(rows - 1)->text(), "1000000");
+    QListView* view = list->view();
+    view->setFocus();
+    calls.clear();
+
+    const auto selected = [] {
+        int n = -1;
+        std::string text;
+        DLGFETCHINT(displacement_page, NODE_LIST, n, 1);
+        DLGFETCHTEXT(displacement_page, NODE_LIST, text, PROP_STATE);
+        return std::make_pair(n, text);
+    };
+    const auto top_row = [view] { return view->indexAt(QPoint(2, 2)).row(); };
+    const auto click_at_top = [&](int below) {
+        const QModelIndex row = view->model()->index(top_row() + below, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+        return row.row() + 1;
+    };
+    const Call changed{DISPLACEMENT_PAGE, NODE_LIST, REASON_SELECTION_CHANGED};
+
+    QWheelEvent wheel(QPointF(5, 5), view->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_GT(top_row(), 0) << "the wheel scrolls the list";
+    EXPECT_EQ(list->item(top_row())->text().toStdString(), std::to_string(top_row() + 1));
+    EXPECT_TRUE(calls.empty()) << "scrolling selects nothing";
+
+    const int clicked = click_at_top(2);
+    EXPECT_EQ(selected(), std::make_pair(clicked, std::to_string(clicked)));
+    click_at_top(2);
+    EXPECT_EQ(calls, std::vector<Call>(2, changed)) << "a click on the selected row calls again";
+
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(selected(), std::make_pair(clicked + 1, std::to_string(clicked + 1)));
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(selected(), std::make_pair(rows, std::string("1000000")));
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->currentIndex())))
+        << "the last row is scrolled into view";
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(selected(), std::make_pair(rows - 1, std::string("999999")));
+    EXPECT_EQ(calls, std::vector<Call>(5, changed));
+
+    calls.clear();
+    const QRect last = view->visualRect(view->model()->index(rows - 1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, last.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, last.center());
+    EXPECT_EQ(selected(), std::make_pair(rows, std::string("1000000")));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), (Call{DISPLACEMENT_PAGE, NODE_LIST, REASON_DOUBLE_CLICK}));
 }
 
 TEST_F(MainDialog, DropDownCallsItsHandlerOnUserPicksOnly)

@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
-#include "tests/support/shown_list.h"
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -17,6 +16,7 @@
 
 #include "frontend/dialog_layer/dialog_layer.h"
 #include "resources/control_ids.h"
+#include "tests/support/shown_list.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include "tests/support/shown_list.h"
 #include <QTabBar>
 #include <QTest>
 
@@ -31,6 +30,7 @@
 #include "tests/frontend/entry_run.h"
 #include "tests/frontend/load_test_fixture.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/shown_list.h"
 #include "tools/writer/workdir_writer.h"
 
 using Rows = std::vector<std::string>;

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include "tests/support/shown_list.h"
 #include <QWidget>
 
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "frontend/dialog_layer/dialog_layer.h"
 #include "resources/control_ids.h"
 #include "results/shared_state.h"
+#include "tests/support/shown_list.h"
 
 // A QApplication for the whole run, unless the test main already made one.
 class PagesQtEnvironment : public testing::Environment {
