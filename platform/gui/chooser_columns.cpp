@@ -58,8 +58,9 @@ int widest_size_text(const QFontMetrics& metrics)
 {
     const QLocale locale = QLocale::system();
     int widest = 0;
-    for (qint64 bytes : {qint64(999), qint64(1023) * 1024 + 1000, qint64(1023) << 20 | 1000000,
-                         qint64(1023) << 30 | 1000000000})
+    // The longest of each unit: three digits before the point, two after.
+    for (qint64 bytes : {qint64(999), (qint64(1023) << 10) + 1013, (qint64(1023) << 20) + 1037000,
+                         (qint64(1023) << 30) + 1062000000})
         widest = std::max(widest, metrics.horizontalAdvance(locale.formattedDataSize(bytes)));
     return widest;
 }
@@ -115,7 +116,6 @@ void fit_chooser_columns(QFileDialog& dialog, const QString& directory)
     std::array<int, column_count> content{};
     // Room for a name of twenty characters in any directory the user goes on to.
     content[name_column] = metrics.averageCharWidth() * 20;
-    content[type_column] = 0;
     for (const KnownFile& known : known_files)
         content[type_column] = std::max(content[type_column], metrics.horizontalAdvance(QLatin1String(known.type)));
     widest_entries(directory, metrics, types, content[name_column], content[type_column]);
