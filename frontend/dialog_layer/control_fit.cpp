@@ -89,14 +89,15 @@ void fit_combo_width(QComboBox& combo, int template_width)
 // Per-character advances summed: exact for the digits and signs of the
 // page lists, a little generous where kerning would draw a pair closer, and
 // quick over a million rows.
-int widest_item_width(const QFont& font, const std::vector<std::string>& items)
+int widest_item_width(const QFont& font, const std::vector<ItemText>& items)
 {
     const QFontMetricsF fm(font);
     double advance[128];
     for (int c = 0; c < 128; ++c)
         advance[c] = fm.horizontalAdvance(QChar(c));
     double widest = 0.0;
-    for (const std::string& item : items) {
+    for (const ItemText& text : items) {
+        const std::string_view item = text.view();
         double width = 0.0;
         bool plain = true;
         for (unsigned char c : item) {
@@ -104,7 +105,7 @@ int widest_item_width(const QFont& font, const std::vector<std::string>& items)
             width += c < 128 ? advance[c] : 0.0;
         }
         if (!plain)
-            width = fm.horizontalAdvance(QString::fromStdString(item));
+            width = fm.horizontalAdvance(shown_item(text));
         widest = qMax(widest, width);
     }
     return qCeil(widest);
@@ -124,7 +125,7 @@ void fit_to_text(QWidget& w, const ControlTemplate& t)
 }
 
 void fit_list_to_items(ListBox& list, const ControlTemplate& t,
-                       const std::vector<std::string>& items, int count)
+                       const std::vector<ItemText>& items, int count)
 {
     const int frame = 2 * list.frameWidth();
     const int row = qMax(1, list.fontMetrics().height());

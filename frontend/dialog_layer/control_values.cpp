@@ -86,7 +86,7 @@ bool change_progress(ControlState& c, int value, int index)
 // The text of item n, or "" (all blanks) when there is none.
 std::string item_text(const ControlState& c, int n)
 {
-    return is_item(c, n) && std::size_t(n) <= c.items.size() ? c.items[std::size_t(n - 1)] : std::string();
+    return is_item(c, n) && std::size_t(n) <= c.items.size() ? std::string(c.items[std::size_t(n - 1)].view()) : std::string();
 }
 
 std::string selected_text(const ControlState& c)
@@ -184,11 +184,11 @@ bool change_text(ControlState& c, std::string_view text, int index)
         t.resize(max_item_length);
     const auto n = static_cast<std::size_t>(index);
     if (c.items.size() + 1 == n)
-        c.items.push_back(std::move(t));  // a list filled in order
+        c.items.emplace_back(t);  // a list filled in order
     else {
         if (c.items.size() < n)
             c.items.resize(n);
-        c.items[n - 1] = std::move(t);
+        c.items[n - 1] = ItemText(t);
     }
     c.items_in_window = false;
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/dialog_layer/item_text.h"
 #include "resources/dialog_templates.h"
 
 class QWidget;
@@ -30,7 +31,7 @@ struct ControlState {
     // the items up to the last one given a text; the rest up to the count
     // are empty. A tab control holds all of its tabs.
     int item_count = 0;
-    std::vector<std::string> items;
+    std::vector<ItemText> items;
     // List: selected item numbers (0 ends them; the entries past the vector
     // are 0); tab: page ids, one per tab.
     std::vector<int> numbers;

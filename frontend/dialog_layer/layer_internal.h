@@ -22,6 +22,13 @@ bool give_int(const ControlState& c, int& value, int index);
 bool give_flag(const ControlState& c, bool& value, int index);
 bool give_text(const ControlState& c, std::string& text, int index);
 
+// An item text as Qt holds it.
+inline QString shown_item(const ItemText& item)
+{
+    const std::string_view v = item.view();
+    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+}
+
 // Window traffic (window_read.cpp, window_write.cpp).
 // A caption as the window shows it: the program breaks some texts with a
 // lone CR, which Qt's labels and buttons do not break on, so CR LF and CR
@@ -71,6 +78,6 @@ int dialog_units_y(const QFont& font, int units);
 // its neighbours, when its text needs more than its template width.
 void fit_to_text(QWidget& w, const ControlTemplate& t);
 void fit_list_to_items(ListBox& list, const ControlTemplate& t,
-                       const std::vector<std::string>& items, int count);
+                       const std::vector<ItemText>& items, int count);
 // Pixels between a list row's edges and its text, on either side.
 constexpr int list_row_text_margin = 2;

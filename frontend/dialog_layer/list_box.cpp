@@ -14,10 +14,10 @@ QVariant ListRows::data(const QModelIndex& index, int role) const
         return {};
     const auto row = static_cast<std::size_t>(index.row());
     // Rows past the object's items are empty.
-    return row < items_->size() ? QString::fromStdString((*items_)[row]) : QString();
+    return row < items_->size() ? shown_item((*items_)[row]) : QString();
 }
 
-void ListRows::show_items(const std::vector<std::string>& items, int count)
+void ListRows::show_items(const std::vector<ItemText>& items, int count)
 {
     beginResetModel();
     items_ = &items;

@@ -7,8 +7,9 @@
 #include <QAbstractListModel>
 #include <QListView>
 
-#include <string>
 #include <vector>
+
+#include "frontend/dialog_layer/item_text.h"
 
 // The rows the window shows: their number is the one the layer last wrote;
 // their texts are read from the object's items when drawn.
@@ -22,7 +23,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     // The window shows `count` rows: the items, then empty rows.
-    void show_items(const std::vector<std::string>& items, int count);
+    void show_items(const std::vector<ItemText>& items, int count);
     // The object gives up its items while the window stays: the rows keep
     // their texts in a copy of their own.
     void keep_own_copy();
@@ -30,8 +31,8 @@ public:
     void forget_items();
 
 private:
-    const std::vector<std::string>* items_ = nullptr;
-    std::vector<std::string> own_;
+    const std::vector<ItemText>* items_ = nullptr;
+    std::vector<ItemText> own_;
     int rows_ = 0;
 };
 

@@ -43,7 +43,7 @@ void read_combo(ControlState& c, QComboBox& combo)
         c.item_count = count;
         c.items.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
-            c.items[static_cast<std::size_t>(i)] = text_of(combo.itemText(i));
+            c.items[static_cast<std::size_t>(i)] = ItemText(text_of(combo.itemText(i)));
         c.items_in_window = true;
     }
     c.selected = combo.currentIndex() < 0 ? 1 : combo.currentIndex() + 1;
@@ -55,7 +55,7 @@ void read_tabs(ControlState& c, TabControl& tabs)
     c.item_count = count;
     c.items.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        c.items[static_cast<std::size_t>(i)] = text_of(tabs.bar->tabText(i));
+        c.items[static_cast<std::size_t>(i)] = ItemText(text_of(tabs.bar->tabText(i)));
     c.numbers.resize(static_cast<std::size_t>(count), 0);
     c.selected = tabs.current < 0 ? 1 : tabs.current + 1;
 }

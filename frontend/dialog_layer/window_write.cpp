@@ -21,8 +21,8 @@ QStringList items_of(const ControlState& c)
 {
     QStringList items;
     items.reserve(c.item_count);
-    for (const std::string& s : c.items)
-        items.append(QString::fromStdString(s));
+    for (const ItemText& s : c.items)
+        items.append(shown_item(s));
     while (items.size() < c.item_count)
         items.append(QString());
     return items;
@@ -74,7 +74,7 @@ void write_tabs(ControlState& c, TabControl& tabs)
     while (tabs.bar->count() < count)
         tabs.bar->addTab(QString());
     for (int i = 0; i < count; ++i)
-        tabs.bar->setTabText(i, QString::fromStdString(c.items[static_cast<std::size_t>(i)]));
+        tabs.bar->setTabText(i, shown_item(c.items[static_cast<std::size_t>(i)]));
     if (tabs.current >= count || tabs.current < 0)
         tabs.current = tabs.bar->currentIndex();
     if (c.selected >= 1 && c.selected <= count && c.selected - 1 != tabs.current) {
