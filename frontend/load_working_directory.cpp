@@ -10,6 +10,7 @@
 
 #include "frontend/app_state.h"
 #include "frontend/dialog_layer/dialog_layer.h"
+#include "frontend/dialog_layer/text_decoding.h"
 #include "frontend/file_choosers.h"
 #include "frontend/handlers.h"
 #include "frontend/load_progress.h"
@@ -82,7 +83,7 @@ void read_title(DialogObject& dialog)
     const std::string named = trimmed_text(control_data.title_file_path);
     if (read_problem_title(resolve_title_path(working_directory, named), problem_title))
         return;
-    message_box(dialog_window(dialog), title_failure_message(named), "Kremalyx Message", MessageBoxButtons::ok,
+    message_box(dialog_window(dialog), shown_utf8(title_failure_message(named)), "Kremalyx Message", MessageBoxButtons::ok,
                 MessageBoxIcon::error);
     assign_fixed_text(problem_title, "Unknown Problem");
 }

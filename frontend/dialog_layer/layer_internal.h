@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/dialog_layer/dialog_layer.h"
+#include "frontend/dialog_layer/text_decoding.h"
 
 class TabControl;
 class ListBox;
@@ -22,11 +23,11 @@ bool give_int(const ControlState& c, int& value, int index);
 bool give_flag(const ControlState& c, bool& value, int index);
 bool give_text(const ControlState& c, std::string& text, int index);
 
-// An item text as Qt holds it.
+// An item text as Qt holds it: read from the solver's files, it may be
+// Windows-1252 as well as UTF-8.
 inline QString shown_item(const ItemText& item)
 {
-    const std::string_view v = item.view();
-    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+    return shown_text(item.view());
 }
 
 // Window traffic (window_read.cpp, window_write.cpp).

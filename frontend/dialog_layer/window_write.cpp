@@ -99,7 +99,7 @@ void write_progress(ControlState& c, QProgressBar& bar)
 
 QString shown_caption(const std::string& text)
 {
-    QString shown = QString::fromStdString(text);
+    QString shown = shown_text(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;

@@ -1,0 +1,128 @@
+#include "frontend/dialog_layer/text_decoding.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// 0x80..0x9F of code page 1252; the undefined bytes keep their own value.
+constexpr char16_t high_controls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t windows1252_char(unsigned char byte)
+{
+    if (byte >= 0x80 && byte < 0xA0)
+        return high_controls[byte - 0x80];
+    return byte;
+}
+
+bool continuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the well-formed sequence at p (at most end - p bytes), or 0.
+std::size_t sequence_length(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = p[0];
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;  // overlong below U+0800
+        if (lead == 0xED)
+            high = 0x9F;  // the surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;  // overlong below U+10000
+        if (lead == 0xF4)
+            high = 0x8F;  // above U+10FFFF
+    } else
+        return 0;
+    if (std::size_t(end - p) < length || p[1] < low || p[1] > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (!continuation(p[i]))
+            return 0;
+    return length;
+}
+
+}  // namespace
+
+bool is_valid_utf8(const char* bytes, std::size_t size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* end = p + size;
+    while (p < end) {
+        // Reports are almost all ASCII: eight bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const std::size_t length = sequence_length(p, end);
+        if (length == 0)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+QString windows1252_text(const char* bytes, std::size_t size)
+{
+    QString text(qsizetype(size), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = windows1252_char(static_cast<unsigned char>(bytes[i]));
+    return text;
+}
+
+QString shown_text(std::string_view bytes)
+{
+    if (is_valid_utf8(bytes.data(), bytes.size()))
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return windows1252_text(bytes.data(), bytes.size());
+}
+
+std::string shown_utf8(std::string_view bytes)
+{
+    if (is_valid_utf8(bytes.data(), bytes.size()))
+        return std::string(bytes);
+    return windows1252_text(bytes.data(), bytes.size()).toStdString();
+}
+
+bool windows1252_bytes(QStringView text, std::string& bytes)
+{
+    bytes.clear();
+    bytes.reserve(std::size_t(text.size()));
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.push_back(char(u));
+            continue;
+        }
+        int found = -1;
+        for (int i = 0; i < 32; ++i)
+            if (high_controls[i] == u)
+                found = i;
+        if (found < 0)
+            return false;
+        bytes.push_back(char(0x80 + found));
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+// Texts that come from the solver's files. The solver runs on Windows and
+// writes code page 1252, while files made here are UTF-8: a text that is
+// valid UTF-8 is taken as UTF-8, any other as Windows-1252. The dialogs and
+// the viewer both show texts by this one rule; the bytes themselves are kept
+// as read (the report writes them back unchanged).
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
+// no sequence cut short.
+bool is_valid_utf8(const char* bytes, std::size_t size);
+
+// Each byte as Windows-1252. The five bytes that code page leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same
+// value, as Windows itself maps them.
+QString windows1252_text(const char* bytes, std::size_t size);
+
+// The rule: UTF-8 where the bytes are valid UTF-8, else Windows-1252.
+QString shown_text(std::string_view bytes);
+
+// The same text as UTF-8, for the message boxes, which take UTF-8.
+std::string shown_utf8(std::string_view bytes);
+
+// The Windows-1252 bytes of a text; false when a character has none.
+bool windows1252_bytes(QStringView text, std::string& bytes);

@@ -1,0 +1,96 @@
+// Texts from the solver's files: UTF-8 where valid, Windows-1252 otherwise.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "frontend/dialog_layer/text_decoding.h"
+#include "tests/frontend/e2e_fixture.h"
+
+namespace {
+
+QString utf16(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+}  // namespace
+
+TEST(TextDecoding, OneRuleForEveryText)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+        std::u16string_view shown;
+    };
+    const Case cases[] = {
+        {"ASCII", "Portal frame kN/m2", true, u"Portal frame kN/m2"},
+        {"empty", "", true, u""},
+        {"UTF-8", "Cl\xc4\x83" "dire \xc2\xb5 \xe2\x82\xac \xf0\x9f\x99\x82", true, u"Cl\u0103dire \u00b5 \u20ac \U0001F642"},
+        {"Windows-1252", "Cl\xe4" "dire \xb5 t\xe9st m\xb2 \x80 \x93q\x94", false,
+         u"Cl\u00e4dire \u00b5 t\u00e9st m\u00b2 \u20ac \u201cq\u201d"},
+        {"the bytes 1252 leaves undefined", "\x81\x8d\x8f\x90\x9d", false, u"\u0081\u008d\u008f\u0090\u009d"},
+        {"mixed: one UTF-8 letter, one 1252 byte", "\xc3\xa9t\xe9", false, u"\u00c3\u00a9t\u00e9"},
+        {"overlong slash", "a\xc0\xaf", false, u"a\u00c0\u00af"},
+        {"overlong three bytes", "\xe0\x80\xaf", false, u"\u00e0\u20ac\u00af"},
+        {"surrogate", "\xed\xa0\x80", false, u"\u00ed\u00a0\u20ac"},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", false, u"\u00f4\u0090\u20ac\u20ac"},
+        {"sequence cut short", "m\xe2\x82", false, u"m\u00e2\u201a"},
+        {"lone continuation", "\x80" "abcdefgh", false, u"\u20ac" "abcdefgh"},
+        // The eight-byte step must not skip a high byte late in a long text.
+        {"1252 byte after eight ASCII", "abcdefghij\xb2", false, u"abcdefghij\u00b2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(is_valid_utf8(c.bytes.data(), c.bytes.size()), c.utf8);
+        EXPECT_EQ(shown_text(c.bytes), utf16(c.shown));
+        EXPECT_EQ(QString::fromStdString(shown_utf8(c.bytes)), utf16(c.shown));
+    }
+}
+
+TEST(TextDecoding, Windows1252BytesOfAText)
+{
+    std::string bytes;
+    ASSERT_TRUE(windows1252_bytes(utf16(u"\u201cm\u00b2\u201d \u20ac \u0081\u00ff"), bytes));
+    EXPECT_EQ(bytes, "\x93m\xb2\x94 \x80 \x81\xff");
+    EXPECT_EQ(windows1252_text(bytes.data(), bytes.size()), utf16(u"\u201cm\u00b2\u201d \u20ac \u0081\u00ff"));
+    EXPECT_FALSE(windows1252_bytes(utf16(u"Cl\u0103dire"), bytes)) << "a breve has no byte in 1252";
+}
+
+// The title and the units of a working directory written on Windows show
+// their letters in the main dialog and on the pages; the stored texts keep
+// the bytes as read.
+class WindowsTexts : public EndToEnd {};
+
+TEST_F(WindowsTexts, TitleAndUnitsFromWindowsFilesShowTheirLetters)
+{
+    WorkdirModel m = chain_model(3, 2, 2);
+    m.title = "Cl\xe4" "dire \xb5 test \xe9t\xe9";
+    m.control.area_unit = "m\xb2";
+    m.control.length_unit = "\xb5m";
+    const std::string directory = write_dir("Case1", m);
+    struct Shown {
+        DialogObject& dialog;
+        int id;
+        int tab;
+        std::u16string_view text;
+    };
+    const Shown shown[] = {
+        {main_dialog, PROBLEM_TITLE_TEXT, 0, u"Cl\u00e4dire \u00b5 test \u00e9t\u00e9"},
+        {displacement_page, DISPLACEMENT_UNIT_TEXT, 1, u"\u00b5m"},
+        {stress_page, STRESS_UNIT_TEXT, 2, u"kN/m\u00b2"},
+    };
+    run_program([&] {
+        begin_and_pick(directory);
+        EXPECT_EQ(object_text(main_dialog, PROBLEM_TITLE_TEXT), m.title);
+        for (const Shown& s : shown) {
+            SCOPED_TRACE(s.id);
+            if (s.tab > 0)
+                click_tab(s.tab);
+            auto* label = qobject_cast<QLabel*>(control(s.dialog, s.id));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(label->text().trimmed(), utf16(s.text));
+        }
+    });
+}
