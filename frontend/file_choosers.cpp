@@ -6,7 +6,7 @@
 
 void open_file_dialog(const std::string& initial_directory, const std::vector<FileFilter>& filters,
                       const std::string& title, int filter_index, const std::string& default_extension,
-                      std::string& file_buffer, int32_t& status)
+                      std::string& file_buffer, int32_t& status, FileChooserPurpose purpose)
 {
     FileChooserRequest request;
     request.title = title;
@@ -15,6 +15,7 @@ void open_file_dialog(const std::string& initial_directory, const std::vector<Fi
     request.initial_directory = initial_directory;
     request.proposed_name = file_buffer;
     request.default_extension = default_extension;
+    request.purpose = purpose;
     std::string chosen;
     // A path of PATH_MAX characters or more cannot be opened on Linux: the
     // pick fails like a cancel, and the caller's buffer stays as it was.
@@ -56,5 +57,5 @@ void choose_save_file(const std::string& initial_directory, const std::string& t
                       std::string& file_buffer, int32_t& status)
 {
     open_file_dialog(initial_directory, {{"Dat Files", "*.dat"}, {"Text Files", "*.txt"}, {"All files", "*.*"}},
-                     title, 1, ".", file_buffer, status);
+                     title, 1, ".", file_buffer, status, FileChooserPurpose::save);
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,6 +32,9 @@ constexpr std::array<KnownFile, 6> known_files = {{
     {"el.unf", "Element results"},
     {"p.unf", "Load amplitudes"},
 }};
+
+// Any other file ending in .dat: a problem title, a report, language.dat.
+constexpr const char* data_file_type = "Data file";
 
 // The columns of QFileDialog's detail list.
 enum { name_column, size_column, type_column, date_column, column_count };
@@ -77,15 +81,14 @@ int widest_date_text(const QFontMetrics& metrics)
 }
 
 // The widest name and type among the directory's entries.
+// Entries come in the directory's own order, unsorted, and the reading
+// stops at the cap.
 void widest_entries(const QString& directory, const QFontMetrics& metrics, const WorkingFileTypes& types,
                     int& name, int& type)
 {
-    const QFileInfoList entries =
-        QDir(directory).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    int looked_at = 0;
-    for (const QFileInfo& info : entries) {
-        if (++looked_at > entries_looked_at)
-            break;
+    QDirIterator entries(directory, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (int looked_at = 0; looked_at < entries_looked_at && entries.hasNext(); ++looked_at) {
+        const QFileInfo info = entries.nextFileInfo();
         name = std::max(name, metrics.horizontalAdvance(info.fileName()));
         type = std::max(type, metrics.horizontalAdvance(types.type(info)));
     }
@@ -100,6 +103,10 @@ QString WorkingFileTypes::type(const QFileInfo& info) const
         for (const KnownFile& known : known_files)
             if (name == QLatin1String(known.name))
                 return QString::fromLatin1(known.type);
+        // The desktop guesses a .dat file's type from its content, and calls
+        // a title or a report "C source code"; its name says more.
+        if (name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
+            return QString::fromLatin1(data_file_type);
     }
     return QFileIconProvider::type(info);
 }

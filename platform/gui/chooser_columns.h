@@ -9,7 +9,8 @@ class QFileDialog;
 class QString;
 
 // The desktop's icons and types, except that the files a solver leaves in a
-// working directory are named by what they hold. type() runs on the
+// working directory are named by what they hold, and any other file ending
+// in .dat is a "Data file". type() runs on the
 // dialog's file-information thread too; it reads nothing but its argument.
 class WorkingFileTypes : public QFileIconProvider {
 public:

@@ -68,7 +68,11 @@ void fill_dialog(QFileDialog& dialog, const FileChooserRequest& request, Working
     dialog.setIconProvider(&types);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setWindowTitle(QString::fromStdString(request.title));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A save chooser says Save, but like the open chooser it takes an
+    // existing file without asking about replacing it.
+    dialog.setAcceptMode(request.purpose == FileChooserPurpose::save ? QFileDialog::AcceptSave
+                                                                     : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const FileFilter& filter : request.filters)

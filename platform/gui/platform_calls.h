@@ -15,14 +15,19 @@ enum class MessageBoxButtons { ok, retry_cancel, yes_no };
 enum class MessageBoxIcon { none, error, information };
 
 // The button that closed a box. Escape and the close box count as the box's
-// cancelling button (Cancel, No, or OK for a box with OK only); MB_CLOSED is
-// a box that went away without an answer (the application was quitting).
+// cancelling button (Cancel, or OK for a box with OK only); a Yes/No box has
+// none, so they leave it open until Yes or No is chosen. MB_CLOSED is a box
+// that went away without an answer (the application was quitting).
 enum MessageBoxAnswer { MB_CLOSED = 0, MB_OK, MB_CANCEL, MB_RETRY, MB_YES, MB_NO };
 
 struct FileFilter {
     std::string description;   // e.g. "Dat Files"
     std::string pattern;       // e.g. "*.dat"
 };
+
+// What the chooser is for; a save chooser's accept button reads "Save",
+// an open chooser's "Open". Nothing else differs.
+enum class FileChooserPurpose { open, save };
 
 // One open-file chooser. The directory of the chosen path must exist; the
 // file itself need not, and an existing file is accepted without a question.
@@ -34,6 +39,7 @@ struct FileChooserRequest {
     std::string initial_directory;       // a relative one is resolved against the current directory
     std::string proposed_name;
     std::string default_extension;       // added to a typed name without one ("." adds nothing)
+    FileChooserPurpose purpose = FileChooserPurpose::open;
 };
 
 using ProcessId = pid_t;

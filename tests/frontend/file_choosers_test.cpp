@@ -84,6 +84,19 @@ TEST_F(ChoosersFixture, SaveChooserGivesTheFullPathOrLeavesTheProposedName)
     }
 }
 
+TEST_F(ChoosersFixture, TheSaveChooserSaysSaveAndTheLoadChooserOpen)
+{
+    platform.expect_chooser(working_directory_chooser(false, ""));
+    platform.expect_chooser(save_chooser(working_directory, false, ""));
+    int32_t status = 0;
+    choose_working_directory(working_directory, status);
+    std::string report_path = "save.dat";
+    choose_save_file(working_directory, "Select \"Save\" File", report_path, status);
+    ASSERT_EQ(platform.shown_choosers.size(), 2u);
+    EXPECT_EQ(platform.shown_choosers[0].purpose, FileChooserPurpose::open);
+    EXPECT_EQ(platform.shown_choosers[1].purpose, FileChooserPurpose::save);
+}
+
 TEST_F(ChoosersFixture, PathTooLongToOpenGivesStatusZeroAndChangesNothing)
 {
     // PATH_MAX (4096) counts the ending NUL: 4095 characters still open.

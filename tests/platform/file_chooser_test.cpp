@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -54,6 +57,7 @@ struct ChooserFixture : testing::Test {
         request.initial_directory = directory;
         request.proposed_name = "save.dat";
         request.default_extension = ".";
+        request.purpose = FileChooserPurpose::save;
         return request;
     }
 };
@@ -61,6 +65,18 @@ struct ChooserFixture : testing::Test {
 QLineEdit* name_field(QFileDialog* dialog)
 {
     return dialog->findChild<QLineEdit*>("fileNameEdit");
+}
+
+// The text of the button that accepts the chooser, without its mnemonic.
+std::string accept_button_text(QFileDialog* dialog)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    if (!box)
+        return "no button box";
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return button->text().remove(QLatin1Char('&')).toStdString();
+    return "no accept button";
 }
 
 // One step: when the chooser shows, check it, then act on it.
@@ -99,13 +115,56 @@ TEST_F(ChooserFixture, ShowsTitleFiltersDirectoryAndNameThenGivesTheFullPath)
 
 TEST_F(ChooserFixture, ExistingFileIsAcceptedWithoutQuestion)
 {
-    FileChooserRequest request = save_request((base / "case 2").string());
-    request.proposed_name = "comdin.dat";
-    GuiDriver driver({on_chooser([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "accept"); })});
-    std::string chosen;
-    ASSERT_TRUE(choose_file(request, chosen));
-    EXPECT_EQ(chosen, (base / "case 2" / "comdin.dat").string());
-    EXPECT_TRUE(driver.finished());
+    for (FileChooserPurpose purpose : {FileChooserPurpose::save, FileChooserPurpose::open}) {
+        SCOPED_TRACE(purpose == FileChooserPurpose::save ? "save" : "open");
+        FileChooserRequest request = save_request((base / "case 2").string());
+        request.proposed_name = "comdin.dat";
+        request.purpose = purpose;
+        GuiDriver driver({
+            on_chooser([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection); }),
+            [] {
+                if (QMessageBox* question = visible_window<QMessageBox>()) {
+                    ADD_FAILURE() << "asked: " << question->text().toStdString();
+                    question->button(QMessageBox::Yes)->click();
+                }
+                return visible_window<QFileDialog>() == nullptr;
+            },
+        });
+        std::string chosen;
+        ASSERT_TRUE(choose_file(request, chosen));
+        EXPECT_EQ(chosen, (base / "case 2" / "comdin.dat").string());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return driver.finished(); }));
+    }
+}
+
+// The button reads what the chooser is for, also after the user has
+// moved to another directory; Enter in the name field presses it.
+TEST_F(ChooserFixture, AcceptButtonSaysSaveOrOpen)
+{
+    struct Case {
+        FileChooserPurpose purpose;
+        std::string button;
+    };
+    const Case cases[] = {{FileChooserPurpose::save, "Save"}, {FileChooserPurpose::open, "Open"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        FileChooserRequest request = save_request((base / "start").string());
+        request.purpose = c.purpose;
+        GuiDriver driver({
+            on_chooser([&](QFileDialog* dialog) {
+                EXPECT_EQ(accept_button_text(dialog), c.button);
+                dialog->setDirectory(QString::fromStdString((base / "case 2").string()));
+                name_field(dialog)->setText("report.dat");
+            }),
+            on_chooser([&](QFileDialog* dialog) {
+                EXPECT_EQ(accept_button_text(dialog), c.button);
+                QTest::keyClick(name_field(dialog), Qt::Key_Return);
+            }),
+        });
+        std::string chosen;
+        ASSERT_TRUE(choose_file(request, chosen));
+        EXPECT_EQ(chosen, (base / "case 2" / "report.dat").string());
+    }
 }
 
 TEST_F(ChooserFixture, CancelLeavesTheResultUntouched)
@@ -176,13 +235,16 @@ TEST_F(ChooserFixture, OpensWithNameSizeTypeAndDateWhole)
     fs::create_directories(work);
     const std::pair<const char*, std::size_t> files[] = {
         {"comdin.dat", 1200}, {"nei.unf", 4800}, {"u01.unf", 2345678}, {"elem0.unf", 320},
-        {"el.unf", 12345678}, {"p.unf", 234}, {"title.dat", 40}, {"save.dat", 98765},
+        {"el.unf", 12345678}, {"p.unf", 234}, {"save.dat", 98765},
     };
     for (const auto& [name, bytes] : files)
         std::ofstream(work / name, std::ios::binary) << std::string(bytes, 'x');
+    // Its comment line makes the desktop's content guess take it for C.
+    std::ofstream(work / "title.dat") << "// problem title\nFour-storey frame\n";
     const std::pair<const char*, const char*> types[] = {
         {"comdin.dat", "Control file"}, {"nei.unf", "Node incidences"}, {"u01.unf", "Displacement results"},
         {"elem0.unf", "Element end nodes"}, {"el.unf", "Element results"}, {"p.unf", "Load amplitudes"},
+        {"title.dat", "Data file"}, {"save.dat", "Data file"},
     };
     FileChooserRequest request = save_request(work.string());
     request.filters = {{"All files", "*.*"}};

@@ -76,6 +76,7 @@ struct ScriptedCalls {
 
     static bool choose_file(const FileChooserRequest& request, std::string& chosen)
     {
+        active->shown_choosers.push_back(request);
         const std::size_t number = active->next_ + 1;
         ExpectedChooser* chooser = next_step<ExpectedChooser>("file chooser", "titled \"" + request.title + "\"");
         if (!chooser)

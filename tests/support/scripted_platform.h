@@ -78,6 +78,7 @@ public:
 
     std::string program_directory = "/opt/postprocessor/bin";
     std::vector<ShownBox> shown_boxes;  // every box, scripted or not
+    std::vector<FileChooserRequest> shown_choosers;  // every chooser, scripted or not
     std::vector<int> end_codes;         // every end_process call
 
 private:
