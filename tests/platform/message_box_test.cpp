@@ -35,8 +35,6 @@ const ButtonCase button_cases[] = {
      QMessageBox::Information, QMessageBox::Yes, MB_YES},
     {MessageBoxButtons::yes_no, MessageBoxIcon::information, QMessageBox::Yes | QMessageBox::No,
      QMessageBox::Information, QMessageBox::No, MB_NO},
-    {MessageBoxButtons::yes_no, MessageBoxIcon::information, QMessageBox::Yes | QMessageBox::No,
-     QMessageBox::Information, QMessageBox::NoButton, MB_NO},
 };
 
 // A separate top-level window with one button that counts its clicks.
@@ -90,18 +88,57 @@ TEST(MessageBox, ButtonsIconsAndAnswers)
     }
 }
 
-TEST(MessageBox, EscapeGivesTheCancellingButton)
+// Escape and the close box answer a box with its cancelling button; a
+// Yes/No box has none, so both leave it open, without its close box, until
+// Yes or No is clicked. Keys and the close go through the window system, as
+// the user's do.
+TEST(MessageBox, EscapeAndTheCloseBoxAnswerOnlyABoxThatCanBeCancelled)
 {
-    for (auto [buttons, answer] : {std::pair{MessageBoxButtons::retry_cancel, MB_CANCEL},
-                                   std::pair{MessageBoxButtons::yes_no, MB_NO}}) {
-        GuiDriver driver({[] {
-            QMessageBox* box = visible_window<QMessageBox>();
-            if (!box)
-                return false;
-            QTest::keyClick(box, Qt::Key_Escape);
-            return true;
-        }});
-        EXPECT_EQ(message_box(nullptr, "text", "Caption", buttons, MessageBoxIcon::error), answer);
+    enum class Way { escape_key, close_box };
+    struct Case {
+        MessageBoxButtons buttons;
+        Way way;
+        MessageBoxAnswer answer;               // what Escape or the close box gives
+        QMessageBox::StandardButton then;      // clicked when the box stays open
+    };
+    const Case cases[] = {
+        {MessageBoxButtons::ok, Way::escape_key, MB_OK, QMessageBox::NoButton},
+        {MessageBoxButtons::ok, Way::close_box, MB_OK, QMessageBox::NoButton},
+        {MessageBoxButtons::retry_cancel, Way::escape_key, MB_CANCEL, QMessageBox::NoButton},
+        {MessageBoxButtons::retry_cancel, Way::close_box, MB_CANCEL, QMessageBox::NoButton},
+        {MessageBoxButtons::yes_no, Way::escape_key, MB_YES, QMessageBox::Yes},
+        {MessageBoxButtons::yes_no, Way::close_box, MB_NO, QMessageBox::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "buttons " << int(c.buttons)
+                                        << (c.way == Way::escape_key ? ", Escape" : ", close box"));
+        const bool stays_open = c.then != QMessageBox::NoButton;
+        int ticks_open = 0;
+        GuiDriver driver({
+            [&] {
+                QMessageBox* box = visible_window<QMessageBox>();
+                if (!box || !QTest::qWaitForWindowActive(box))
+                    return false;
+                EXPECT_EQ(bool(box->windowFlags() & Qt::WindowCloseButtonHint), !stays_open) << "the close box";
+                if (c.way == Way::escape_key)
+                    QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+                else
+                    box->windowHandle()->close();
+                return true;
+            },
+            [&] { return !stays_open || ++ticks_open > 20; },  // time for the box to go, if it would
+            [&] {
+                if (!stays_open)
+                    return true;
+                QMessageBox* box = visible_window<QMessageBox>();
+                EXPECT_NE(box, nullptr) << "the question is still open";
+                if (box)
+                    box->button(c.then)->click();
+                return true;
+            },
+        });
+        EXPECT_EQ(message_box(nullptr, "text", "Caption", c.buttons, MessageBoxIcon::information), c.answer);
+        EXPECT_TRUE(stays_open ? driver.finished() : driver.next >= 1);
     }
 }
 
