@@ -1,6 +1,7 @@
 // The end of a run: Escape, the close box and Exit all end the message loop
 // with exit code 0; then the dialog objects are released, the tables freed
 // and the viewers still running offered for termination.
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "resources/control_ids.h"
 #include "results/shared_state.h"
 #include "tests/frontend/entry_run.h"
+#include "tests/platform/gui_driver.h"
 #include "tests/support/scripted_platform.h"
 
 namespace {
@@ -94,6 +96,52 @@ TEST(EndOfRunWithViewers, AsksAboutTheRunningViewersAfterTheLoop)
             answer == MB_YES ? std::vector<ProcessId>{script.starts[0].id, script.starts[1].id,
                                                       script.starts[3].id}
                              : std::vector<ProcessId>{};
+        EXPECT_EQ(script.terminated, ended);
+    }
+}
+
+// The question itself, in the real message box: Escape and the close box,
+// as the window system delivers them, leave it open; the viewers' fate is
+// the answer the user clicks.
+TEST(EndOfRunWithViewers, TheQuestionWaitsForYesOrNo)
+{
+    for (QMessageBox::StandardButton clicked : {QMessageBox::Yes, QMessageBox::No}) {
+        SCOPED_TRACE(clicked == QMessageBox::Yes ? "Yes" : "No");
+        ScriptedPlatform script;
+        PlatformCalls calls = platform_calls();
+        calls.message_box = system_platform_calls().message_box;
+        set_platform_calls(calls);  // the scripted table comes back with script
+        StartDirectory start(false);
+        int ticks_open = 0;
+        GuiDriver driver({
+            [] {
+                QMessageBox* box = visible_window<QMessageBox>("PostProcessor Message");
+                if (!box || !QTest::qWaitForWindowActive(box))
+                    return false;
+                QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+                box->windowHandle()->close();
+                return true;
+            },
+            [&] { return ++ticks_open > 20; },
+            [&] {
+                QMessageBox* box = visible_window<QMessageBox>("PostProcessor Message");
+                EXPECT_NE(box, nullptr) << "Escape or the close box answered the question";
+                EXPECT_TRUE(script.terminated.empty());
+                if (box)
+                    box->button(clicked)->click();
+                return true;
+            },
+        });
+        const int code = run_win_main([] {
+            for (int i = 0; i < 2; ++i)
+                view_saved_file(main_dialog, VIEW_BUTTON, REASON_CLICKED);
+            end_by(Ending::exit_button);
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(driver.finished());
+        const std::vector<ProcessId> ended = clicked == QMessageBox::Yes
+                                                 ? std::vector<ProcessId>{script.starts[0].id, script.starts[1].id}
+                                                 : std::vector<ProcessId>{};
         EXPECT_EQ(script.terminated, ended);
     }
 }
