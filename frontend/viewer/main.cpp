@@ -1,6 +1,5 @@
 // text_viewer <file>: shows one text file read-only.
 #include <QApplication>
-#include <QPlainTextEdit>
 
 #include "frontend/viewer/viewer_window.h"
 #include "platform/gui/platform_calls.h"

@@ -1,24 +1,21 @@
-// A small read-only viewer for one text file, such as a save report:
-// monospaced so that the report's columns line up, lines as they are (no
-// wrapping), CR LF, LF and CR all breaking lines.
+// A small read-only viewer for one text file, such as a save report: the
+// file's bytes read once and shown through a view that draws only the lines
+// on screen, monospaced so that the report's columns line up, lines as they
+// are (no wrapping), CR LF, LF and CR all breaking lines, with Find.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include <QString>
-
-class QPlainTextEdit;
+#include "frontend/viewer/text_view.h"
 
 // The caption of the viewer's messages.
 inline constexpr const char* viewer_caption = "Text Viewer";
 
-// Reads the whole file. False, with the system's reason, when it cannot.
-bool read_viewer_text(const std::string& path, QString& text, std::string& reason);
-
-// The window showing text, titled with the file's name; not yet shown.
-std::unique_ptr<QPlainTextEdit> make_viewer_window(const std::string& path, const QString& text);
+// The window showing the document, titled with the file's name, sized for
+// its longest line and a screenful; not yet shown.
+std::unique_ptr<TextView> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc);
 
 // Reads the file and shows its window. When the file cannot be read, a
 // message box names the file and the reason, and the result is empty.
-std::unique_ptr<QPlainTextEdit> open_viewer_window(const std::string& path);
+std::unique_ptr<TextView> open_viewer_window(const std::string& path);

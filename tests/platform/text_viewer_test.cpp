@@ -11,12 +11,12 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
 #include "frontend/viewer/viewer_window.h"
+#include "tests/platform/viewer_reading.h"
 #include "platform/gui/platform_calls.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_pattern.h"
@@ -51,11 +51,11 @@ TEST_F(ViewerFixture, ShowsReportLinesMonospacedAndUnwrapped)
     ScriptedPlatform platform;  // no box is scripted: none may appear
     auto window = open_viewer_window(path);
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->toPlainText(), QString(" SAVE REPORT\n\n Node     Ux\n    1  0.5E-03\n"));
-    EXPECT_EQ(window->document()->blockCount(), 5);
+    EXPECT_EQ(whole_text(*window), QString(" SAVE REPORT\n\n Node     Ux\n    1  0.5E-03\n"));
+    EXPECT_EQ(window->document().line_count, 5);
     EXPECT_EQ(window->windowTitle(), QString("save.dat"));
-    EXPECT_TRUE(window->isReadOnly());
-    EXPECT_EQ(window->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QTest::keyClicks(window.get(), "x\b\r");
+    EXPECT_EQ(whole_text(*window), QString(" SAVE REPORT\n\n Node     Ux\n    1  0.5E-03\n")) << "read-only";
     const QFontMetrics metrics(window->font());
     for (QChar c : QString("iW0.- "))
         EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('m'))) << "columns line up";
@@ -76,10 +76,10 @@ TEST_F(ViewerFixture, LineBreaksAndBytesAsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        QString text;
+        TextDocument doc;
         std::string reason;
-        ASSERT_TRUE(read_viewer_text(write("t.txt", c.bytes), text, reason));
-        EXPECT_EQ(text, c.shown);
+        ASSERT_TRUE(load_text_document(write("t.txt", c.bytes), doc, reason));
+        EXPECT_EQ(whole_text(doc), c.shown);
     }
 }
 
@@ -123,12 +123,12 @@ TEST_F(ViewerFixture, UsualKeysMoveThroughALongReportAndCopy)
     window->setFocus();
     QScrollBar* bar = window->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the report is longer than the window";
-    const auto line = [&] { return window->textCursor().blockNumber(); };
-    const auto column = [&] { return window->textCursor().positionInBlock(); };
+    const auto line = [&] { return window->caret().line; };
+    const auto column = [&] { return window->caret().column; };
 
     QTest::keyClick(window.get(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_GE(bar->value(), bar->maximum() - 1) << "Ctrl+End scrolls to the end";
-    EXPECT_TRUE(window->viewport()->rect().contains(window->cursorRect())) << "the last line shows";
+    EXPECT_TRUE(window->viewport()->rect().contains(window->caret_rect())) << "the last line shows";
     EXPECT_EQ(line(), 400) << "the empty line after the last CR LF";
     QTest::keyClick(window.get(), Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(bar->value(), 0) << "Ctrl+Home shows the start";
@@ -165,8 +165,8 @@ TEST_F(ViewerFixture, UsualKeysMoveThroughALongReportAndCopy)
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), window->toPlainText()) << "Ctrl+A, Ctrl+C copy it all";
-    EXPECT_EQ(window->toPlainText().size(), 400 * 61) << "the keys changed nothing";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole_text(*window)) << "Ctrl+A, Ctrl+C copy it all";
+    EXPECT_EQ(whole_text(*window).size(), 400 * 61) << "the keys changed nothing";
 }
 
 // The window opens wide enough for the longest line and tall enough for

@@ -1,0 +1,90 @@
+#include "frontend/viewer/file_bytes.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t huge_page = int64_t(2) << 20;
+constexpr int64_t read_block = int64_t(1) << 30;  // one read call's most
+
+// Each small page of a fresh buffer is a page fault when the read first
+// touches it; huge pages make a few hundred of a report's tens of thousands.
+void advise_huge_pages(char* data, int64_t bytes)
+{
+    if (bytes >= 2 * huge_page)
+        (void)::madvise(data, std::size_t(bytes), MADV_HUGEPAGE);
+}
+
+bool read_whole(int fd, FileBytes& bytes, int64_t size, std::string& reason)
+{
+    int64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes.writable() + done, std::size_t(std::min(size - done, read_block)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+            break;  // shortened since fstat: what it still had
+        done += n;
+    }
+    bytes.set_size(done);
+    return true;
+}
+
+}  // namespace
+
+FileBytes::~FileBytes()
+{
+    if (data_)
+        ::munmap(data_, std::size_t(capacity_));
+}
+
+bool FileBytes::allocate(int64_t size)
+{
+    if (size <= 0)
+        return true;
+    void* p = ::mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+    data_ = static_cast<char*>(p);
+    capacity_ = size;
+    advise_huge_pages(data_, size);
+    return true;
+}
+
+bool read_file_bytes(const std::string& path, FileBytes& bytes, std::string& reason)
+{
+    // Non-blocking, so that a named pipe cannot hold the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok)
+        reason = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) {
+        reason = "it is a directory";
+        ok = false;
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = "it is not a regular file";
+        ok = false;
+    } else if (!bytes.allocate(st.st_size)) {
+        reason = "not enough memory for its " + std::to_string(st.st_size) + " bytes";
+        ok = false;
+    } else
+        ok = read_whole(fd, bytes, st.st_size, reason);
+    ::close(fd);
+    return ok;
+}

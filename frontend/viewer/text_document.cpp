@@ -1,0 +1,107 @@
+#include "frontend/viewer/text_document.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "frontend/dialog_layer/text_decoding.h"
+#include "frontend/viewer/document_text.h"
+
+namespace {
+
+bool is_break(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+int64_t find_line_break(const char* data, int64_t from, int64_t size)
+{
+    int64_t i = from;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; i < size; ++i)
+        if (is_break(data[i]))
+            return i;
+    return size;
+}
+
+LineSpan line_from(const TextDocument& doc, int64_t begin)
+{
+    const char* data = doc.bytes.data();
+    const int64_t size = doc.bytes.size();
+    const int64_t at = find_line_break(data, begin, size);
+    if (at == size)
+        return {begin, size, size};
+    const bool crlf = data[at] == '\r' && at + 1 < size && data[at + 1] == '\n';
+    return {begin, at, at + (crlf ? 2 : 1)};
+}
+
+void index_document(TextDocument& doc)
+{
+    const char* data = doc.bytes.data();
+    const int64_t size = doc.bytes.size();
+    doc.utf8 = is_valid_utf8(data, std::size_t(size));
+    doc.marks.assign(1, 0);
+    doc.line_count = 1;
+    doc.longest_line = 0;
+    int64_t begin = 0;
+    for (;;) {
+        const LineSpan line = line_from(doc, begin);
+        const int64_t bytes = line.end - line.begin;
+        // A line has no more characters than bytes, so only a line longer
+        // in bytes than the longest so far needs counting.
+        if (bytes > doc.longest_line)
+            doc.longest_line = std::max(doc.longest_line, doc.utf8 ? utf8_units(data + line.begin, bytes) : bytes);
+        if (line.next == size && line.end == size)
+            break;
+        begin = line.next;
+        if (doc.line_count % lines_per_mark == 0)
+            doc.marks.push_back(begin);
+        ++doc.line_count;
+        if (begin == size) {
+            break;  // the empty line after a final break
+        }
+    }
+}
+
+bool load_text_document(const std::string& path, TextDocument& doc, std::string& reason)
+{
+    if (!read_file_bytes(path, doc.bytes, reason))
+        return false;
+    index_document(doc);
+    return true;
+}
+
+LineSpan line_span(const TextDocument& doc, int64_t line)
+{
+    line = std::clamp<int64_t>(line, 0, doc.line_count - 1);
+    LineSpan span = line_from(doc, doc.marks[std::size_t(line / lines_per_mark)]);
+    for (int64_t k = line % lines_per_mark; k > 0; --k)
+        span = line_from(doc, span.next);
+    return span;
+}
+
+int64_t line_of_offset(const TextDocument& doc, int64_t offset)
+{
+    const auto mark = std::upper_bound(doc.marks.begin(), doc.marks.end(), offset) - 1;
+    int64_t line = (mark - doc.marks.begin()) * lines_per_mark;
+    LineSpan span = line_from(doc, *mark);
+    while (offset >= span.next && line + 1 < doc.line_count) {
+        span = line_from(doc, span.next);
+        ++line;
+    }
+    return line;
+}

@@ -1,0 +1,49 @@
+// A text file as the viewer holds it: its bytes, read once, and a sparse
+// index of line starts made in one pass. Lines break at LF, CR LF and a lone
+// CR; the text after the last break is a line too (empty after a final
+// break). Offsets are 64-bit, so files beyond 2 GB work alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/viewer/file_bytes.h"
+
+// Every this many lines the index keeps a line start; a line between two is
+// found by scanning on from the one before.
+inline constexpr int64_t lines_per_mark = 32;
+
+struct TextDocument {
+    FileBytes bytes;
+    bool utf8 = true;             // valid UTF-8 as a whole; else Windows-1252
+    int64_t line_count = 1;
+    int64_t longest_line = 0;     // in characters (UTF-16 units), breaks not counted
+    std::vector<int64_t> marks;   // the start of line k * lines_per_mark
+};
+
+// One line's bytes: [begin, end) without its break; next is where the
+// following line starts (the file's size for the last line).
+struct LineSpan {
+    int64_t begin = 0;
+    int64_t end = 0;
+    int64_t next = 0;
+};
+
+// The first LF or CR at or after from; size when there is none.
+int64_t find_line_break(const char* data, int64_t from, int64_t size);
+
+// The line that starts at begin.
+LineSpan line_from(const TextDocument& doc, int64_t begin);
+
+// Decides the encoding and indexes the lines of doc.bytes.
+void index_document(TextDocument& doc);
+
+// Reads and indexes the file. False, with the reason, when it cannot be read.
+bool load_text_document(const std::string& path, TextDocument& doc, std::string& reason);
+
+// The span of a line, 0 <= line < line_count.
+LineSpan line_span(const TextDocument& doc, int64_t line);
+
+// The line holding the byte at offset (a break belongs to its line).
+int64_t line_of_offset(const TextDocument& doc, int64_t offset);

@@ -1,0 +1,74 @@
+// The viewer's view: a read-only text over a document's bytes. It draws only
+// the lines on screen, in a fixed-pitch font, so that a column is x divided
+// by the advance and a file of any size shows at once. A caret the usual
+// keys move, a selection by Shift or the mouse, Ctrl+A and Ctrl+C.
+#pragma once
+
+#include <QAbstractScrollArea>
+
+#include <cstdint>
+#include <memory>
+
+#include "frontend/viewer/caret_moves.h"
+#include "frontend/viewer/document_text.h"
+
+class TextView : public QAbstractScrollArea {
+public:
+    explicit TextView(std::shared_ptr<const TextDocument> doc, QWidget* parent = nullptr);
+
+    const TextDocument& document() const { return *doc_; }
+    TextPosition caret() const { return caret_; }
+    TextPosition anchor() const { return anchor_; }
+    // The selection's two ends in order; equal when nothing is selected.
+    TextPosition selection_start() const { return std::min(caret_, anchor_); }
+    TextPosition selection_end() const { return std::max(caret_, anchor_); }
+    QString selected_text() const;
+
+    // Moves the caret and scrolls it into view; keep_anchor stretches the
+    // selection, else it goes.
+    void set_caret(TextPosition position, bool keep_anchor);
+    // Selects from one position to another, the caret at `to`.
+    void select(TextPosition from, TextPosition to);
+    void select_all();
+    // The selection to the clipboard, its text made only when asked for.
+    void copy() const;
+
+    // Scrolls as little as needed to show a position.
+    void show_position(TextPosition position);
+
+    // The caret in viewport pixels; the first line drawn.
+    QRect caret_rect() const;
+    int64_t first_line() const;
+    // Lines that show whole in the viewport.
+    int64_t page_lines() const;
+    // Pixels the whole text takes with the caret at the longest line's end.
+    QSize text_size() const;
+    // The position under a viewport point.
+    TextPosition position_at(QPoint point) const;
+    // The viewport rectangle of a position's cell.
+    QRect cell_rect(TextPosition position) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void update_scroll_bars();
+    void paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_column, int64_t columns);
+    bool move_key(QKeyEvent* event);
+
+    std::shared_ptr<const TextDocument> doc_;
+    TextPosition caret_, anchor_;
+    int64_t goal_column_ = -1;
+    qreal advance_ = 8;
+    int line_height_ = 16;
+    int ascent_ = 12;
+};
+
+// The fixed-pitch font the view draws in.
+QFont viewer_font();
