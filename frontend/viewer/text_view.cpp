@@ -102,6 +102,12 @@ QString TextView::selected_text() const
 
 void TextView::set_caret(TextPosition position, bool keep_anchor)
 {
+    goal_column_ = -1;
+    place_caret(position, keep_anchor);
+}
+
+void TextView::place_caret(TextPosition position, bool keep_anchor)
+{
     const bool had_selection = caret_ != anchor_;
     caret_ = position;
     if (!keep_anchor)
@@ -260,7 +266,7 @@ bool TextView::move_key(QKeyEvent* event)
                 v->setValue(clamped_int(v->value() + page));
             else if (move == CaretMove::page_up)
                 v->setValue(clamped_int(v->value() - page));
-            set_caret(to, (mods & Qt::ShiftModifier) != 0);
+            place_caret(to, (mods & Qt::ShiftModifier) != 0);
             return true;
         }
     return false;
@@ -283,7 +289,6 @@ void TextView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
-    goal_column_ = -1;
     set_caret(position_at(event->position().toPoint()), (event->modifiers() & Qt::ShiftModifier) != 0);
 }
 
@@ -291,7 +296,6 @@ void TextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!(event->buttons() & Qt::LeftButton))
         return QAbstractScrollArea::mouseMoveEvent(event);
-    goal_column_ = -1;
     set_caret(position_at(event->position().toPoint()), true);
 }
 

@@ -58,6 +58,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Moves the caret keeping the column that up and down keep to.
+    void place_caret(TextPosition position, bool keep_anchor);
     void update_scroll_bars();
     void paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_column, int64_t columns);
     bool move_key(QKeyEvent* event);

@@ -1,0 +1,189 @@
+// The viewer's document: its line index over the bytes, the shown text of
+// lines and ranges, and Find over the bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frontend/viewer/document_text.h"
+#include "frontend/viewer/text_find.h"
+#include "tests/platform/viewer_reading.h"
+
+namespace {
+
+void set_bytes(TextDocument& doc, const std::string& bytes)
+{
+    doc.bytes.allocate(int64_t(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), doc.bytes.writable());
+    doc.bytes.set_size(int64_t(bytes.size()));
+    index_document(doc);
+}
+
+// The lines as a plain split on CR LF, LF and lone CR would give them.
+std::vector<std::string> split_lines(const std::string& bytes)
+{
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            lines.emplace_back();
+        } else
+            lines.back() += bytes[i];
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(ViewerDocument, LinesLengthsAndEncodingFromOnePass)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int64_t lines, longest;
+        bool utf8;
+        QString last_line;
+    };
+    const Case cases[] = {
+        {"empty", "", 1, 0, true, ""},
+        {"no final break", "ab\r\ncde", 2, 3, true, "cde"},
+        {"final CR LF", "ab\r\ncde\r\n", 3, 3, true, ""},
+        {"lone CR and CR CR LF", "a\rbb\r\r\nc", 4, 2, true, "c"},
+        {"UTF-8 counted in characters", "\xc3\xa2\xc3\xa2\xc3\xa2\nabcd", 2, 4, true, "abcd"},
+        {"a four-byte character is two units", "\xf0\x9f\x98\x80\n", 2, 2, true, ""},
+        {"Windows-1252 a byte each", "\xe2\xe2\xe2\xe2\xe2\na\n\x80", 3, 5, false, QString(QChar(0x20AC))},
+        {"only breaks", "\n\n\n", 4, 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextDocument doc;
+        set_bytes(doc, c.bytes);
+        EXPECT_EQ(doc.line_count, c.lines);
+        EXPECT_EQ(doc.longest_line, c.longest);
+        EXPECT_EQ(doc.utf8, c.utf8);
+        EXPECT_EQ(line_text(doc, doc.line_count - 1), c.last_line);
+    }
+}
+
+// Lines of every length around the index's marks, with all three breaks:
+// each line, its offsets and every range read back as a plain split says.
+TEST(ViewerDocument, EveryLineAndOffsetAcrossTheIndexMarks)
+{
+    std::mt19937 random(7);
+    std::string bytes;
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < 5 * lines_per_mark + 3; ++i) {
+        bytes += std::string(random() % 40, char('a' + i % 26));
+        bytes += breaks[random() % 3];
+    }
+    bytes += "tail";
+    TextDocument doc;
+    set_bytes(doc, bytes);
+    const std::vector<std::string> lines = split_lines(bytes);
+    ASSERT_EQ(doc.line_count, int64_t(lines.size()));
+    QString all;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(line_text(doc, int64_t(k)), QString::fromStdString(lines[k]));
+        const TextPosition middle{int64_t(k), int64_t(lines[k].size() / 2)};
+        EXPECT_EQ(position_of(doc, offset_of(doc, middle)), middle);
+        EXPECT_EQ(line_slice(doc, int64_t(k), 1, 3), QString::fromStdString(lines[k].substr(std::min<std::size_t>(1, lines[k].size()), 3)));
+        all += QString::fromStdString(lines[k]) + (k + 1 < lines.size() ? "\n" : "");
+    }
+    EXPECT_EQ(whole_text(doc), all);
+    EXPECT_EQ(range_text(doc, {3, 2}, {1, 1}), range_text(doc, {1, 1}, {3, 2})) << "either order";
+}
+
+namespace {
+
+// Every hit a plain search from `from` would give, going round the ends.
+std::optional<int64_t> plain_find(const std::string& text, const std::string& needle, int64_t from, bool down)
+{
+    std::vector<int64_t> hits;
+    for (std::size_t i = 0; i + needle.size() <= text.size(); ++i)
+        if (text.compare(i, needle.size(), needle) == 0)
+            hits.push_back(int64_t(i));
+    if (hits.empty())
+        return std::nullopt;
+    if (down) {
+        for (int64_t h : hits)
+            if (h >= from)
+                return h;
+        return hits.front();
+    }
+    for (auto h = hits.rbegin(); h != hits.rend(); ++h)
+        if (*h < from)
+            return *h;
+    return hits.back();
+}
+
+}  // namespace
+
+// The vector scan against a plain one, from every start, both directions,
+// on a text whose hits fall at every place of a 16-byte block and its tail.
+TEST(ViewerFind, AgreesWithAPlainSearchFromEveryStart)
+{
+    std::mt19937 random(3);
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "ab\n"[random() % 3];
+    TextDocument doc;
+    set_bytes(doc, text);
+    for (const char* needle : {"a", "ab", "bab", "abba", "b\na", "aaaa"})
+        for (bool down : {true, false})
+            for (int64_t from = 0; from <= int64_t(text.size()); ++from) {
+                SCOPED_TRACE(std::string(needle) + (down ? " down from " : " up from ") + std::to_string(from));
+                const auto hit = find_text(doc, {QString::fromLatin1(needle), true, down}, from);
+                const auto want = plain_find(text, needle, from, down);
+                ASSERT_EQ(hit.has_value(), want.has_value());
+                if (hit) {
+                    ASSERT_EQ(hit->begin, *want);
+                    ASSERT_EQ(hit->end, *want + int64_t(std::strlen(needle)));
+                }
+            }
+}
+
+TEST(ViewerFind, CaseEncodingAndMisses)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString needle;
+        bool match_case, down;
+        int64_t from;
+        int64_t begin;  // -1: no hit
+        int64_t end;
+    };
+    const Case cases[] = {
+        {"ASCII folds", "Node 12\nnode 13", "NODE 13", false, true, 0, 8, 15},
+        {"match case skips the other case", "Node 12\nnode 13\nNode 14", "Node", true, true, 1, 16, 20},
+        {"match case misses", "node", "Node", true, true, 0, -1, -1},
+        {"up finds the one before", "xx xx xx", "xx", false, false, 6, 3, 5},
+        {"up goes round to the last", "xx xx xx", "xx", false, false, 0, 6, 8},
+        {"down goes round to the first", "xx xx xx", "xx", false, true, 7, 0, 2},
+        {"a hit at the very end", std::string(40, '.') + "end", "END", false, true, 0, 40, 43},
+        {"longer than the file", "ab", "abc", false, true, 0, -1, -1},
+        {"empty text", "ab", "", false, true, 0, -1, -1},
+        {"Windows-1252 letters fold", "Tensiuni \xce" "nc\xc3rcare", QString::fromUtf8("\xc3\xaenc\xc3\xa3"), false, true, 0, 9, 13},
+        {"Windows-1252 cannot hold the text", "abc\xe9", QString::fromUtf8("\xe4\xb8\xad"), false, true, 0, -1, -1},
+        {"UTF-8 letters fold", "x \xc4\x82nc\xc4\x83rcare", QString::fromUtf8("\xc4\x83NC\xc4\x82"), false, true, 0, 2, 8},
+        {"UTF-8 exact bytes", "x \xc4\x82nc", QString::fromUtf8("\xc4\x82n"), true, true, 0, 2, 5},
+        {"no break inside a hit of CR LF", "ab\r\ncd", "b\nc", false, true, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextDocument doc;
+        set_bytes(doc, c.bytes);
+        const auto hit = find_text(doc, {c.needle, c.match_case, c.down}, c.from);
+        ASSERT_EQ(hit.has_value(), c.begin >= 0);
+        if (hit) {
+            EXPECT_EQ(hit->begin, c.begin);
+            EXPECT_EQ(hit->end, c.end);
+        }
+    }
+}
