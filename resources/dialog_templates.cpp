@@ -16,7 +16,7 @@ constexpr ControlTemplate main_controls[] = {
      STYLE_BITMAP | STYLE_MULTILINE},
     {U, K::GroupBox, "BEGIN", 6, 4, 327, 50, STYLE_NONE},
     {WORKING_DIRECTORY_TEXT, K::Static, "Working Directory", 97, 13, 174, 17,
-     STYLE_LEFT | STYLE_SUNKEN},
+     STYLE_LEFT | STYLE_SUNKEN | STYLE_PATH},
     {PROBLEM_TITLE_TEXT, K::Static, "Problem Title", 97, 36, 174, 11, STYLE_LEFT | STYLE_SUNKEN},
     {TIME_STEP_TEXT, K::Static, "Time_Step\nNo. of Steps", 278, 27, 48, 20,
      STYLE_LEFT | STYLE_SUNKEN},

@@ -32,6 +32,7 @@ enum ControlStyle : unsigned {
     STYLE_FLAT = 1u << 12,           // flat group box
     STYLE_SMOOTH = 1u << 13,         // smooth progress bar
     STYLE_ANY_HEIGHT = 1u << 14,     // no integral-height rounding
+    STYLE_PATH = 1u << 15,           // static shows a path: its start and end where it does not fit
 };
 
 struct ControlTemplate {

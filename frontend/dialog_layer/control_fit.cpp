@@ -2,8 +2,10 @@
 // room; a text that still needs more (a long unit name, an eight-digit
 // number) widens its control to the right, as far as the nearest control
 // beside it or the edge of its dialog or group, one unit clear of either.
-// The control takes its template width again once its text needs no more.
-// One rule for statics, lists, drop-downs and check boxes.
+// A caption that needs more lines than its height holds (an image button
+// without its image) then grows the control down, by the same rule.
+// The control takes its template size again once its text needs no more.
+// One rule for statics, lists, drop-downs, check boxes and buttons.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -20,6 +22,11 @@ namespace {
 bool overlaps_vertically(const QRect& a, const QRect& b)
 {
     return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+bool overlaps_horizontally(const QRect& a, const QRect& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right();
 }
 
 bool hidden_on_purpose(const QWidget& w)
@@ -50,6 +57,29 @@ int widest_allowed(const QWidget& w)
     return right - box.left();
 }
 
+// The tallest the control may become at `width`: down to the control below
+// it, or the bottom of the group box around it, or of its dialog.
+int tallest_allowed(const QWidget& w, int width)
+{
+    const QWidget* parent = w.parentWidget();
+    if (!parent)
+        return w.height();
+    const int gap = dialog_units_y(w.font(), 1);
+    const QRect box(w.pos(), QSize(width, w.height()));
+    int bottom = parent->height() - gap;
+    for (const QObject* child : parent->children()) {
+        const auto* other = qobject_cast<const QWidget*>(child);
+        if (!other || other == &w || other->isWindow() || hidden_on_purpose(*other))
+            continue;
+        const QRect o = other->geometry();
+        if (qobject_cast<const GroupFrame*>(other) && o.contains(box))
+            bottom = qMin(bottom, o.bottom() - gap);
+        else if (o.top() > box.top() && overlaps_horizontally(o, box))
+            bottom = qMin(bottom, o.top() - gap);
+    }
+    return bottom - box.top();
+}
+
 void set_width(QWidget& w, int template_width, int needed)
 {
     const int width = qMin(qMax(needed, template_width), qMax(template_width, widest_allowed(w)));
@@ -58,12 +88,14 @@ void set_width(QWidget& w, int template_width, int needed)
 }
 
 // A static takes the narrowest width at which all of its text shows, its
-// designed line breaks kept. A text it cannot show whole, or shows broken
-// inside a word (a path at a "/"), is its tool tip.
+// designed line breaks kept. A path keeps its template width, one column
+// with the boxes below it: it shows its start and its end instead. A text
+// it cannot show whole, or shows broken inside a word (a path at a "/"), is
+// its tool tip.
 void fit_static(StaticText& s, int template_width)
 {
     const int extra = s.frame_extra();
-    const int widest = qMax(template_width, widest_allowed(s)) - extra;
+    const int widest = (s.shows_path ? template_width : qMax(template_width, widest_allowed(s))) - extra;
     int width = template_width - extra;
     while (width < widest && !s.layout_at(width).whole)
         ++width;
@@ -72,6 +104,51 @@ void fit_static(StaticText& s, int template_width)
     const bool tip = !shown.whole || shown.broken_in_a_word;
     s.setToolTip(tip ? s.text() : QString());
     s.setAttribute(Qt::WA_TransparentForMouseEvents, !tip);
+}
+
+// How many lines the caption takes at `width`; 0 where a word is wider.
+int caption_line_count(const ImageButton& b, int width)
+{
+    const int room = width - b.frame_extra().width();
+    const QStringList lines = b.caption_lines(room);
+    for (const QString& line : lines)
+        if (b.fontMetrics().horizontalAdvance(line) > room)
+            return 0;
+    return int(lines.size());
+}
+
+// The narrowest width from the template's up to `widest` at which the
+// caption takes at most `lines` lines; `widest` where none does.
+int narrowest_width_for(const ImageButton& b, int template_width, int widest, int lines)
+{
+    for (int width = template_width; width < widest; ++width) {
+        const int n = caption_line_count(b, width);
+        if (n > 0 && n <= lines)
+            return width;
+    }
+    return widest;
+}
+
+// A button with its image keeps its template size. Without it, the caption
+// takes the narrowest width at which its lines fit the template height;
+// where none does, the fewest lines it can have, and the height they need.
+void fit_button(ImageButton& b, QSize template_size)
+{
+    if (!b.icon().isNull()) {
+        b.resize(template_size);
+        return;
+    }
+    const int line = b.fontMetrics().height();
+    const int text_height = template_size.height() - b.frame_extra().height();
+    const int widest = qMax(template_size.width(), widest_allowed(b));
+    int width = narrowest_width_for(b, template_size.width(), widest, qMax(1, text_height / line));
+    if (caption_line_count(b, width) * line > text_height) {
+        const int fewest = caption_line_count(b, widest);
+        width = narrowest_width_for(b, template_size.width(), widest, fewest > 0 ? fewest : 1);
+    }
+    const int needed = caption_line_count(b, width) * line + b.frame_extra().height();
+    const int tallest = qMax(template_size.height(), tallest_allowed(b, width));
+    b.resize(width, qMin(qMax(needed, template_size.height()), tallest));
 }
 
 void fit_combo_width(QComboBox& combo, int template_width)
@@ -122,6 +199,8 @@ void fit_to_text(QWidget& w, const ControlTemplate& t)
         fit_combo_width(*combo, template_width);
     else if (auto* check = qobject_cast<QCheckBox*>(&w))
         set_width(*check, template_width, check->sizeHint().width());
+    else if (auto* button = qobject_cast<ImageButton*>(&w))
+        fit_button(*button, QSize(template_width, dialog_units_y(w.font(), t.h)));
 }
 
 void fit_list_to_items(ListBox& list, const ControlTemplate& t,

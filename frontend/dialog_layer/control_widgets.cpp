@@ -72,6 +72,7 @@ QWidget* make_label(QWidget* parent, const ControlTemplate& t)
     auto* label = new StaticText(parent);
     const Qt::Alignment h = styled(t, STYLE_CENTRED) ? Qt::AlignHCenter : Qt::AlignLeft;
     label->setAlignment(h | Qt::AlignTop);
+    label->shows_path = styled(t, STYLE_PATH);
     if (styled(t, STYLE_SUNKEN))
         make_sunken(*label);
     else if (styled(t, STYLE_BORDERED))
@@ -96,7 +97,8 @@ QWidget* make_group(QWidget* parent, const ControlTemplate& t)
 QWidget* make_button(QWidget* parent, const ControlTemplate& t)
 {
     const bool image = styled(t, STYLE_BITMAP) || styled(t, STYLE_ICON);
-    QPushButton* button = image ? new ImageButton(parent) : new QPushButton(parent);
+    QPushButton* button = image ? new ImageButton(styled(t, STYLE_MULTILINE), parent)
+                                : new QPushButton(parent);
     button->setText(QString::fromUtf8(t.caption));
     button->setAutoDefault(false);
     button->setDefault(styled(t, STYLE_DEFAULT_BUTTON));

@@ -1,9 +1,8 @@
-// Dialog window, tab control and image button widgets.
+// Dialog window, tab control and group box widgets.
 #include "frontend/dialog_layer/dialog_widgets.h"
 
 #include <QCloseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -65,22 +64,6 @@ void TabControl::paintEvent(QPaintEvent*)
 void TabControl::resizeEvent(QResizeEvent*)
 {
     bar->setGeometry(0, 0, width(), bar->sizeHint().height());
-}
-
-void ImageButton::paintEvent(QPaintEvent* event)
-{
-    if (icon().isNull()) {
-        QPushButton::paintEvent(event);
-        return;
-    }
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    const QList<QSize> sizes = icon().availableSizes();
-    if (!sizes.isEmpty())
-        option.iconSize = sizes.first().boundedTo(size());  // the image's own size
-    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 GroupFrame::GroupFrame(const QString& title, bool flat, QWidget* parent)

@@ -48,15 +48,26 @@ protected:
 };
 
 // A push button that shows its image in place of its caption, once it has
-// one; the caption stays the button's text.
+// one; the caption stays the button's text. Without its image it shows the
+// caption, a multi-line one broken after blanks onto as many lines as its
+// width needs.
 class ImageButton : public QPushButton {
     Q_OBJECT
 
 public:
-    using QPushButton::QPushButton;
+    ImageButton(bool multiline, QWidget* parent);
+
+    // The caption's lines with `width` pixels for them; each line may still
+    // be wider than that where one word is.
+    QStringList caption_lines(int width) const;
+    // Pixels of the button that are not room for the caption (frame and margins).
+    QSize frame_extra() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool multiline_;
 };
 
 // A classic group box: its title sits on the frame line, the frame runs
@@ -79,12 +90,16 @@ private:
 // A static: its text on its own lines (LF), each line whole and never
 // elided. A line is broken, after a blank or a "/", only when the box has
 // room for more lines than the text has, as the captions laid out to wrap
-// ("Support NODE") and a long path need; lines beyond the box are not drawn.
+// ("Support NODE") need; lines beyond the box are not drawn. A static that
+// shows a path breaks it after a "/" only, and where its lines cannot hold
+// it, shows its start and its end with "…" for the folders left out.
 class StaticText : public QLabel {
     Q_OBJECT
 
 public:
     explicit StaticText(QWidget* parent);
+
+    bool shows_path = false;
 
     struct Layout {
         QStringList lines;
@@ -101,4 +116,5 @@ protected:
 
 private:
     int room_lines() const;
+    Layout path_layout_at(int width) const;
 };

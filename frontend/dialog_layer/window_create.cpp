@@ -50,6 +50,15 @@ DialogWindow* build_window(DialogObject& dialog, QWidget* parent)
     return w;
 }
 
+// The create handler puts the images on the buttons: a button with its
+// image needs no room for its caption.
+void fit_image_buttons(DialogObject& dialog)
+{
+    for (ControlState& c : dialog.controls)
+        if (c.widget && qobject_cast<ImageButton*>(c.widget))
+            fit_to_text(*c.widget, *c.layout);
+}
+
 void centre_on_screen(QWidget* w)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -90,6 +99,7 @@ bool DLGMODELESS(DialogObject& dialog, int show_command, QWidget* parent)
     call_handler(dialog, dialog.handler, dialog.template_id, REASON_CREATE);
     if (dialog.window != w)
         return false;  // the handler ended the window again
+    fit_image_buttons(dialog);
     if (w->top_level && (dialog.layout->styles & DIALOG_CENTRED))
         centre_on_screen(w);
     show_with(w, show_command);

@@ -119,6 +119,7 @@ void write_widget(DialogObject& dialog, ControlState& c, QWidget* w)
         fit_to_text(*check, *c.layout);
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
         button->setText(shown_caption(c.text));
+        fit_to_text(*button, *c.layout);
         if (c.id == 2 && dialog.window)
             dialog.window->set_close_enabled(c.enabled);
     } else if (auto* list = qobject_cast<ListBox*>(w))

@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -82,27 +85,73 @@ TEST(DialogTemplates, UnnamedControlsCannotBeAddressed)
     DLGEXIT(d);
 }
 
+// Pinned for the project's font, DejaVu Sans at 8 points on a 96 dpi
+// display: its 52 letters take 353 pixels (an average of 7, a quarter of
+// which is 1.75) and its digits 69.84 (a third of one is 2.328, the wider,
+// so one unit across); a line is 13 pixels (1.625 a unit down).
 TEST(DialogTemplates, GeometryFollowsTheDialogFont)
 {
     DialogObject d;
     ASSERT_TRUE(DLGLOADTEMPLATE(MAIN_DIALOG, d));
     ASSERT_TRUE(DLGMODELESS(d, SHOW_HIDDEN));
     QWidget* w = dialog_window(d);
-    // A quarter of the 52 letters' average rounded, or a third of a digit
-    // where that is more; the line height.
-    const QFontMetrics fm(w->font());
-    const int letters =
-        fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const double digit = QFontMetricsF(w->font()).horizontalAdvance("0123456789") / 10.0;
-    const double hx = qMax(((letters / 26 + 1) / 2) / 4.0, digit / 3.0);
-    const double vy = fm.height() / 8.0;
-    EXPECT_TRUE(w->font().pointSize() == 8 || w->font().pointSize() == 9);
-    EXPECT_EQ(w->width(), qRound(340 * hx));
-    EXPECT_EQ(w->height(), qRound(278 * vy));
-    const QRect exit = dialog_control_widget(d, EXIT_BUTTON)->geometry();
-    EXPECT_EQ(exit, QRect(qRound(293 * hx), qRound(257 * vy), qRound(40 * hx), qRound(15 * vy)));
+    ASSERT_EQ(QFontInfo(w->font()).family(), QStringLiteral("DejaVu Sans"))
+        << "the figures below hold for the DejaVu fonts the project's scripts install";
+    ASSERT_EQ(w->logicalDpiY(), 96);
+    EXPECT_EQ(w->font().pointSize(), 8);
+    EXPECT_EQ(w->size(), QSize(792, 452));  // 340 x 278 units
+    EXPECT_EQ(dialog_control_widget(d, EXIT_BUTTON)->geometry(), QRect(682, 418, 93, 24));
+    EXPECT_EQ(dialog_control_widget(d, RESULT_TABS)->geometry(), QRect(35, 120, 722, 219));
+    EXPECT_EQ(dialog_control_widget(d, PROBLEM_TITLE_TEXT)->geometry(), QRect(226, 59, 405, 18));
     EXPECT_TRUE(dialog_control_widget(d, CANCEL_BUTTON)->isHidden());
     DLGEXIT(d);
+}
+
+// The image buttons' captions take room only while they have no image: the
+// create handler puts the images on, and the buttons keep their template
+// sizes; without them, BEGIN and VIEW need more than the template gives
+// (SAVE's two short lines little more, if any).
+void put_images(DialogObject& dialog, int, int reason)
+{
+    if (reason != REASON_CREATE)
+        return;
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    for (int id : {BEGIN_BUTTON, SAVE_BUTTON, VIEW_BUTTON}) {
+        auto* button = qobject_cast<QPushButton*>(dialog_control_widget(dialog, id));
+        button->setIcon(QIcon(QPixmap::fromImage(image)));
+    }
+}
+
+TEST(DialogTemplates, ImageButtonsKeepTheirTemplateSizeWithTheirImages)
+{
+    struct Case {
+        int id;
+        QRect template_rect;  // 48, 18, 38, 22 / 181, 237, 23, 19 / 234, 239, 15, 15 units
+    };
+    const Case cases[] = {{BEGIN_BUTTON, QRect(112, 29, 88, 36)},
+                          {SAVE_BUTTON, QRect(421, 385, 54, 31)},
+                          {VIEW_BUTTON, QRect(545, 388, 35, 24)}};
+    for (bool images : {true, false}) {
+        SCOPED_TRACE(images ? "with images" : "without images");
+        DialogObject d;
+        ASSERT_TRUE(DLGLOADTEMPLATE(MAIN_DIALOG, d));
+        if (images) {
+            ASSERT_TRUE(DLGREGISTERCALLBACK(d, MAIN_DIALOG, put_images));
+        }
+        ASSERT_TRUE(DLGMODELESS(d, SHOW_HIDDEN));
+        for (const Case& c : cases) {
+            const QRect shown = dialog_control_widget(d, c.id)->geometry();
+            EXPECT_EQ(shown.topLeft(), c.template_rect.topLeft()) << c.id;
+            if (images) {
+                EXPECT_EQ(shown.size(), c.template_rect.size()) << c.id;
+            } else {
+                EXPECT_TRUE(shown.contains(c.template_rect)) << c.id;
+                EXPECT_TRUE(c.id == SAVE_BUTTON || shown != c.template_rect) << c.id;
+            }
+        }
+        DLGEXIT(d);
+    }
 }
 
 // Every caption is readable at the template sizes in the desktop font:

@@ -378,6 +378,123 @@ TEST_F(DrawnTexts, WorkingDirectoryBreaksAfterASlashAndKeepsThePathAsToolTip)
     });
 }
 
+// Working directories of every length. One that its two lines hold shows
+// whole, broken after a "/"; a longer one shows its start and its end, "…"
+// for what is left out, the last folder and its parent always among the
+// end, broken at a "/" where it has one. The box never widens past the
+// Problem Title box below it; the whole path is the tool tip.
+std::string path_of_length(std::size_t length)
+{
+    std::string path = "/home/engineer/projects";
+    for (int n = 1; path.size() + 14 + 7 + 24 <= length; ++n)
+        path += "/dir_number_" + std::to_string(n);
+    const std::string filler = "time-history-analyses-of-the-bridge-deck";
+    path += "/" + filler.substr(0, length - path.size() - 8) + "/Case1/";
+    return path;
+}
+
+// "/parent/last/" of a path that ends with "/".
+QString last_two_folders(const QString& path)
+{
+    const qsizetype last = path.lastIndexOf('/', -2);
+    return path.mid(path.lastIndexOf('/', last - 1));
+}
+
+TEST_F(DrawnTexts, WorkingDirectoryShowsItsStartAndItsEndWhereItsLinesCannotHoldIt)
+{
+    const std::string long_folder(90, 'q');
+    const std::string no_slash = std::string(120, 'a') + std::string(120, 'z');
+    struct PathCase {
+        const char* what;
+        std::string path;
+        bool whole;
+        std::string end;  // what the end shown finishes with where the path does not show
+                          // whole; the last folder and its parent when not given
+    };
+    const PathCase cases[] = {
+        {"short", "/tmp/Case1/", true, ""},
+        {"two lines",
+         "/home/engineer/projects/bridge-deck-over-the-river-2026/time-history-analyses/El-Centro/Case12/",
+         true, ""},
+        {"240 characters", path_of_length(240), false, ""},
+        {"a long last folder", "/home/engineer/projects/analyses/" + long_folder + "/", false, ""},
+        {"no slash", no_slash, false, std::string(20, 'z')},
+    };
+    ASSERT_EQ(cases[2].path.size(), 240u);
+    run_program([&] {
+        QWidget* title = control(main_dialog, PROBLEM_TITLE_TEXT);
+        for (const PathCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_TRUE(DLGSTORETEXT(main_dialog, WORKING_DIRECTORY_TEXT, c.path));
+            QWidget* w = control(main_dialog, WORKING_DIRECTORY_TEXT);
+            EXPECT_EQ(w->x(), title->x());
+            EXPECT_LE(w->width(), title->width());
+            EXPECT_EQ(label(main_dialog, WORKING_DIRECTORY_TEXT), c.path);
+            const std::vector<Painted> lines = painted_lines(w);
+            const QRect area = text_area(w);
+            ASSERT_GE(lines.size(), 1u) << describe(lines, area);
+            EXPECT_LE(lines.size(), 2u) << describe(lines, area);
+            QString joined;
+            for (const Painted& line : lines) {
+                EXPECT_TRUE(fits_across(line.box, area)) << describe(lines, area);
+                EXPECT_TRUE(fits_down(line.box, area)) << describe(lines, area);
+                joined += line.text;
+            }
+            const QString path = QString::fromStdString(c.path);
+            const bool one_line = c.whole && lines.size() == 1;
+            EXPECT_EQ(w->toolTip(), one_line ? QString() : path);
+            if (c.whole) {
+                EXPECT_EQ(joined, path);
+                for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+                    EXPECT_TRUE(lines[i].text.endsWith('/')) << describe(lines, area);
+                continue;
+            }
+            ASSERT_EQ(joined.count(QStringLiteral("\u2026")), 1) << describe(lines, area);
+            const qsizetype mark = joined.indexOf(QStringLiteral("\u2026"));
+            const QString start = joined.left(mark);
+            const QString end = joined.mid(mark + 1);
+            EXPECT_FALSE(start.isEmpty()) << describe(lines, area);
+            EXPECT_TRUE(path.startsWith(start) && path.endsWith(end)) << describe(lines, area);
+            EXPECT_LT(start.size() + end.size(), path.size());
+            EXPECT_TRUE(end.endsWith(c.end.empty() ? last_two_folders(path) : QString::fromStdString(c.end)))
+                << describe(lines, area);
+            if (path.contains('/')) {
+                EXPECT_TRUE(start.endsWith('/') && end.startsWith('/')) << describe(lines, area);
+            }
+        }
+    });
+}
+
+// Without their images (the end-to-end runs have no uir/), the three image
+// buttons show their captions whole, broken only at blanks, inside their
+// group box; WidenedControlsOverlapNoNeighbour keeps them clear of the rest.
+TEST_F(DrawnTexts, ImageButtonsWithoutImagesShowTheirCaptionsWhole)
+{
+    run_program([&] {
+        QWidget* window = dialog_window(main_dialog);
+        for (int id : {BEGIN_BUTTON, SAVE_BUTTON, VIEW_BUTTON}) {
+            QWidget* w = control(main_dialog, id);
+            std::string caption;
+            ASSERT_TRUE(DLGFETCHTEXT(main_dialog, id, caption));
+            const std::vector<Painted> lines = painted_lines(w);
+            const QRect area = text_area(w);
+            QString joined;
+            for (const Painted& line : lines) {
+                EXPECT_TRUE(fits_across(line.box, area)) << caption << ": " << describe(lines, area);
+                EXPECT_TRUE(fits_down(line.box, area)) << caption << ": " << describe(lines, area);
+                joined += line.text + ' ';
+            }
+            EXPECT_EQ(joined.simplified(), QString::fromStdString(caption).simplified())
+                << describe(lines, area);
+            int groups = 0;
+            for (QWidget* g : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                groups += g->inherits("GroupFrame") && g->geometry().contains(w->geometry());
+            EXPECT_EQ(groups, 1) << caption;
+        }
+        EXPECT_GE(painted_lines(control(main_dialog, VIEW_BUTTON)).size(), 2u);
+    });
+}
+
 // Drop-downs, check boxes, buttons and tabs show their widest choices whole;
 // every caption of the templates (the unnamed ones too) shows whole, the
 // ones laid out to wrap on the lines they were designed for.
