@@ -6,7 +6,12 @@
 #   0.0001234567 s and results scaled by 100,000 (six-digit node and element
 #   numbers, small times, large values), in a deep working directory whose
 #   path takes two lines; on each page the last row of the node, element or
-#   support list is picked with the End key.
+#   support list is picked with the End key;
+# - main-dialog-no-images.png: the main dialog started from a directory
+#   without uir/, the example frame loaded: the image buttons show their
+#   captions;
+# - long-working-directory.png: the example frame loaded from a working
+#   directory of 240 characters, which shows its start and its end.
 # It builds the program, writes the working directories, starts the program
 # under Xvfb, loads each directory through the real GUI (xdotool types the
 # path into the chooser) and grabs the main dialog. Needs Xvfb, xdotool and
@@ -36,20 +41,33 @@ mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 example=$work/Case1
 large=$work/bridge-deck-over-the-river/time-history-analyses/El-Centro-1940-NS/Case1
+# A working directory of exactly 240 characters, its final "/" included.
+long=$work/projects
+n=1
+while [ $((${#long} + 14 + 7 + 24)) -le 240 ]; do
+  long=$long/dir_number_$n
+  n=$((n + 1))
+done
+filler=time-history-analyses-of-the-bridge-deck
+long=$long/${filler:0:$((240 - ${#long} - 7 - 1))}/Case1
+[ ${#long} -eq 239 ] || { echo "the long working directory has ${#long} + 1 characters" >&2; exit 1; }
+mkdir -p "$work/no-images"
 "$build_dir/bin/write_workdir" "$example" >/dev/null
+"$build_dir/bin/write_workdir" "$long" >/dev/null
 "$build_dir/bin/write_workdir" "$large" --synthetic --nodes 123456 --elements 123456 \
   --steps 12 --dt 0.0001234567 --scale 100000 >/dev/null
 mkdir -p "$docs"
 
 # Runs inside Xvfb (xvfb-run's sh passes no shell functions on, hence a file):
-# the program starts in its bin/ directory, with uir/ beside it.
+# the program starts in its bin/ directory, with uir/ beside it, unless a
+# start directory is given.
 cat > "$work/drive.sh" <<'DRIVE'
 set -euo pipefail
-cd "$build_dir/bin"
 
-# Starts the program and loads the working directory $1 with BEGIN.
+# Starts the program in directory $2 (its bin/ when not given) and loads
+# the working directory $1 with BEGIN.
 start_and_load() {
-  ./kremalyx_win &
+  (cd "${2:-$build_dir/bin}" && exec "$build_dir/bin/kremalyx_win") &
   program=$!
   main=$(xdotool search --sync --onlyvisible --name '^Kremalyx 2020$' | head -n 1)
   xdotool windowfocus --sync "$main"
@@ -106,9 +124,18 @@ xdotool key Tab Tab Tab Down  # on to EXTREMUM_COMBO: Minimum
 sleep 0.5
 import -window "$main" "$docs/page-reaction.png"
 stop
+
+start_and_load "$example" "$work/no-images"
+import -window "$main" "$docs/main-dialog-no-images.png"
+stop
+
+start_and_load "$long"
+import -window "$main" "$docs/long-working-directory.png"
+stop
 DRIVE
-export build_dir example large docs
+export build_dir example large long work docs
 server=(-a)
 if [ -n "${XVFB_SERVERNUM:-}" ]; then server=(-n "$XVFB_SERVERNUM"); fi
 xvfb-run "${server[@]}" -s "-screen 0 1280x1024x24" bash "$work/drive.sh"
-echo "wrote main-dialog.png, page-displacement.png, page-stress.png and page-reaction.png in $docs"
+echo "wrote main-dialog.png, page-displacement.png, page-stress.png, page-reaction.png," \
+     "main-dialog-no-images.png and long-working-directory.png in $docs"
