@@ -37,7 +37,7 @@ void write_title_lines(RecordWriter& w, const std::string& path, const LocalTime
 void write_count(RecordWriter& w, const char* caption, int32_t count, int width)
 {
     put_text(w, caption);
-    put_text(w, integer_form(count, width));
+    put_integer_form(w, count, width);
     record_break(w);
 }
 
@@ -73,7 +73,7 @@ void write_restraint_list(RecordWriter& w, const ReportCaptions& captions, const
         if (!first_row)
             record_break(w);
         first_row = false;
-        put_text(w, integer_form(n, widths.node));
+        put_integer_form(w, n, widths.node);
         for (int j = 1; j <= report_direction_count(); ++j) {
             put_skip(w, 4);
             const bool restrained = report_restraint_flag(n, j) != 0;
@@ -92,11 +92,11 @@ void write_elastic_list(RecordWriter& w, const ReportCaptions& captions, const R
     for (int32_t n = 1; n <= control_data.nnodes; ++n) {
         if (!is_elastic_node(n))
             continue;
-        put_text(w, integer_form(n, widths.node));
+        put_integer_form(w, n, widths.node);
         for (int j = 1; j <= report_direction_count(); ++j) {
             put_skip(w, 4);
             const float constant = report_elastic_constant(n, j);
-            put_text(w, number_text(constant, 16, 7));
+            put_number_text(w, constant, 16, 7);
         }
         record_break(w);
     }
@@ -107,7 +107,7 @@ void write_load_case(RecordWriter& w, const ReportCaptions& captions, std::time_
     record_break(w);
     record_break(w);
     put_text(w, captions.load_case);
-    put_text(w, integer_form(load_case_number, 2));
+    put_integer_form(w, load_case_number, 2);
     record_break(w);
     put_text(w, captions.load_case_rule);
     record_break(w);

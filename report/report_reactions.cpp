@@ -44,15 +44,15 @@ void write_modulus_table(RecordWriter& w, const ReportCaptions& captions, const 
     for (int32_t s = 0; s < rows; ++s) {
         const SupportExtremes& slot = support_table[s];
         put_column(w, 1);
-        put_text(w, integer_form(slot.node, widths.node));
+        put_integer_form(w, slot.node, widths.node);
         put_column(w, 15);
-        put_text(w, number_text(slot.max_reaction));
+        put_number_text(w, slot.max_reaction);
         put_column(w, captions.min_modulus_column);
-        put_text(w, number_text(slot.min_reaction));
+        put_number_text(w, slot.min_reaction);
         put_column(w, captions.times_column);
-        put_text(w, number_text(slot.max_time));
+        put_number_text(w, slot.max_time);
         put_text(w, " - ");
-        put_text(w, number_text(slot.min_time));
+        put_number_text(w, slot.min_time);
         record_break(w);
     }
 }
@@ -73,15 +73,15 @@ void write_projection_table(RecordWriter& w, const ReportCaptions& captions, con
     for (int32_t s = 0; s < rows; ++s) {
         const SupportExtremes& slot = support_table[s];
         put_column(w, 1);
-        put_text(w, integer_form(slot.node, widths.node));
+        put_integer_form(w, slot.node, widths.node);
         int column = 15;
         for (int j = 0; j < directions; ++j, column += 16) {
             put_column(w, column);
-            put_text(w, number_text(slot.max_components[j]));
+            put_number_text(w, slot.max_components[j]);
         }
         for (int j = 0; j < directions; ++j, column += 16) {
             put_column(w, column);
-            put_text(w, number_text(slot.min_components[j]));
+            put_number_text(w, slot.min_components[j]);
         }
         record_break(w);
     }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "results/number_text.h"
+
 namespace {
 
 // Records are handed to the file in blocks of about this size: a large
@@ -13,7 +15,34 @@ std::size_t record_length(const RecordWriter& w)
     return w.output.size() - w.record_begin;
 }
 
+// Blanks up to the current position, then room for n characters; the field
+// is ended by end_field.
+char* field_room(RecordWriter& w, std::size_t n)
+{
+    const std::size_t at = w.output.size() + (w.position > record_length(w) ? w.position - record_length(w) : 0);
+    w.output.resize(at + n, ' ');
+    return w.output.data() + at;
+}
+
+void end_field(RecordWriter& w, const char* end)
+{
+    w.output.resize(std::size_t(end - w.output.data()));
+    w.position = record_length(w);
+}
+
 } // namespace
+
+void put_number_text(RecordWriter& w, float x, int width, int d)
+{
+    char* at = field_room(w, number_text_room);
+    end_field(w, write_number_text(at, x, width, d));
+}
+
+void put_integer_form(RecordWriter& w, int32_t n, int width)
+{
+    char* at = field_room(w, std::size_t(width > 0 ? width : 0));
+    end_field(w, write_integer_form(at, n, width));
+}
 
 void put_text(RecordWriter& w, std::string_view text)
 {

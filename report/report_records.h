@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ struct RecordWriter {
 
 // The text at the current position.
 void put_text(RecordWriter& w, std::string_view text);
+// The number text of x (general form width.d) at the current position,
+// written straight into the output.
+void put_number_text(RecordWriter& w, float x, int width = 14, int d = 7);
+// n in integer form width at the current position.
+void put_integer_form(RecordWriter& w, int32_t n, int width);
 // The next field begins at position c (1-based). Should the field before
 // have run past c (a number or node pair written whole although longer than
 // its field), one blank keeps the two apart instead.

@@ -6,6 +6,7 @@
 // the time and the list, and the list of attaining elements has no rows.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/report_sections.h"
@@ -35,10 +36,10 @@ void write_displacement_rows(RecordWriter& w, const ReportWidths& widths, int32_
         if (is_restrained_node(n) && !is_elastic_node(n))
             continue;
         put_column(w, 1);
-        put_text(w, integer_form(n, widths.node));
+        put_integer_form(w, n, widths.node);
         for (int j = 1; j <= report_direction_count(); ++j) {
             put_column(w, widths.node + 5 + 16 * (j - 1));
-            put_text(w, number_text(node_table[n - 1].extreme_displacement[j - 1]));
+            put_number_text(w, node_table[n - 1].extreme_displacement[j - 1]);
         }
         record_break(w);
     }
@@ -60,25 +61,30 @@ void write_maximum_displacements(RecordWriter& w, const ReportWidths& widths, in
             // The signed value and the first time of the lowest listed node.
             const NodeExtremes& first = node_table[attaining[0] - 1];
             put_column(w, 10);
-            put_text(w, number_text(first.extreme_displacement[d]));
+            put_number_text(w, first.extreme_displacement[d]);
             put_column(w, 26);
-            put_text(w, number_text(first.extreme_time[d]));
+            put_number_text(w, first.extreme_time[d]);
             put_column(w, 42);
             for (int32_t k = 0; k < count; ++k)
-                put_text(w, integer_form(attaining[k], widths.node));
+                put_integer_form(w, attaining[k], widths.node);
         }
         record_break(w);
     }
 }
 
 // The node numbers' own digits, two blanks between, padded to 12 characters;
-// a longer pair is written whole.
-std::string end_node_text(const ElementExtremes& element)
+// a longer pair is written whole. Returns the pair's length.
+int put_end_nodes(RecordWriter& w, const ElementExtremes& element)
 {
-    std::string text = std::to_string(element.node1) + "  " + std::to_string(element.node2);
-    if (text.size() < 12)
-        text.resize(12, ' ');
-    return text;
+    const int first = integer_text_width(element.node1);
+    const int second = integer_text_width(element.node2);
+    put_integer_form(w, element.node1, first);
+    put_text(w, "  ");
+    put_integer_form(w, element.node2, second);
+    const int length = first + 2 + second;
+    if (length < 12)
+        put_text(w, std::string_view("          ", std::size_t(12 - length)));
+    return length;
 }
 
 std::string stress_unit_text()
@@ -95,19 +101,18 @@ void write_stress_rows(RecordWriter& w, const ReportWidths& widths, int32_t elem
     for (int32_t e = 1; e <= elements; ++e) {
         const ElementExtremes& element = element_table[e - 1];
         put_column(w, 1);
-        put_text(w, integer_form(e, widths.element));
+        put_integer_form(w, e, widths.element);
         put_column(w, 10);
-        const std::string end_nodes = end_node_text(element);
-        put_text(w, end_nodes);
+        const int end_nodes = put_end_nodes(w, element);
         // A pair written whole past its 12 places must not run into the
         // stress: 17 characters would end right before column 27.
-        if (end_nodes.size() > 12 && w.position >= 26)
+        if (end_nodes > 12 && w.position >= 26)
             put_skip(w, 1);
         else
             put_column(w, 27);
-        put_text(w, number_text(element.max_stress));
+        put_number_text(w, element.max_stress);
         put_column(w, 44);
-        put_text(w, number_text(element.min_stress));
+        put_number_text(w, element.min_stress);
         record_break(w);
     }
 }
@@ -137,7 +142,7 @@ void write_stress_extreme(RecordWriter& w, const ReportCaptions& captions, const
     put_text(w, extreme.caption);
     if (count >= 1) {
         put_text(w, " ");
-        put_text(w, number_text(element_table[attaining[0] - 1].*extreme.stress));
+        put_number_text(w, element_table[attaining[0] - 1].*extreme.stress);
     }
     record_break(w);
 
@@ -152,12 +157,15 @@ void write_stress_extreme(RecordWriter& w, const ReportCaptions& captions, const
         const float first = element.*extreme.time_first;
         const float last = element.*extreme.time_last;
         put_column(w, 1);
-        put_text(w, integer_form(attaining[k], widths.element));
+        put_integer_form(w, attaining[k], widths.element);
         put_column(w, 10);
-        put_text(w, number_text(first));
+        put_number_text(w, first);
         put_text(w, " - ");
         // Ordered comparison: equal, earlier and NaN times all give the word.
-        put_text(w, last > first ? number_text(last) : std::string(extreme.no_later_time));
+        if (last > first)
+            put_number_text(w, last);
+        else
+            put_text(w, extreme.no_later_time);
         record_break(w);
     }
 }

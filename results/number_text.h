@@ -22,8 +22,20 @@ std::string text_field(std::string_view text, int w);
 // keeping the exponent; s keeps its length.
 void tidy_float_text(std::string& s);
 
+// The length of a number text's working text, and so the most characters
+// a number text can have.
+constexpr int number_text_room = 24;
+
 // A written number put into a 24-character text, tidied and trimmed.
 std::string tidied_number_text(std::string_view written);
 
 // The number text of x: general form w.d, tidied and trimmed.
 std::string number_text(float x, int w = 14, int d = 7);
+
+// The same number text written at out, which has room for number_text_room
+// characters (the working text is tidied there); returns the text's end.
+char* write_number_text(char* out, float x, int w = 14, int d = 7);
+
+// Integer form w of n, zero-padded to at least m digits, written at out:
+// exactly w characters (none when w <= 0); returns their end.
+char* write_integer_form(char* out, int32_t n, int w, int m = 1);

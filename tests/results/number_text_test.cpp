@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "results/number_text.h"
@@ -456,6 +458,45 @@ TEST(NumberText, MatchesExactReference)
         }
     }
     EXPECT_EQ(failures, 0);
+}
+
+// Written straight into an output buffer, a number text is the same text,
+// and nothing is written past its room.
+TEST(NumberText, WrittenInPlaceStaysWithinItsRoom)
+{
+    std::vector<float> values = reference_values();
+    for (float x : {inf, -inf, nan, -0.0f, 0.999996f, 99999.7f, -123456789.0f})
+        values.push_back(x);
+    int failures = 0;
+    for (float x : values) {
+        for (auto [w, d] : {std::pair{14, 7}, std::pair{15, 5}, std::pair{16, 7}, std::pair{11, 7}, std::pair{30, 7}}) {
+            char buffer[number_text_room + 8];
+            std::fill(std::begin(buffer), std::end(buffer), '#');
+            const char* end = write_number_text(buffer, x, w, d);
+            const std::string got(static_cast<const char*>(buffer), end);
+            const bool guard_kept = std::string_view(buffer + number_text_room, 8) == "########";
+            if ((got != number_text(x, w, d) || !guard_kept) && ++failures <= 20)
+                ADD_FAILURE() << x << " in " << w << "." << d << ": wrote '" << got << "'";
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(IntegerForm, WrittenInPlaceIsTheFormExactly)
+{
+    struct Case { int32_t n; int w; int m; };
+    const Case cases[] = {
+        {0, 1, 1}, {-10, 2, 1}, {42, 5, 1}, {7, 4, 4}, {-5, 4, 2}, {123, 2, 2}, {999999, 6, 1},
+        {1000000, 7, 1}, {std::numeric_limits<int32_t>::min(), 11, 1}, {std::numeric_limits<int32_t>::max(), 12, 1},
+        {5, 0, 1}, {5, -3, 1},
+    };
+    for (const Case& c : cases) {
+        char buffer[24];
+        std::fill(std::begin(buffer), std::end(buffer), '#');
+        const char* end = write_integer_form(buffer, c.n, c.w, c.m);
+        EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), zero_padded_integer_form(c.n, c.w, c.m)) << c.n;
+        EXPECT_EQ(buffer[std::max(c.w, 0)], '#') << c.n << ": exactly w characters";
+    }
 }
 
 }  // namespace
