@@ -1,6 +1,9 @@
 #include "report/report_records.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <ostream>
 
 #include "results/number_text.h"
 
@@ -10,27 +13,68 @@ namespace {
 // report goes out in a few large writes.
 constexpr std::size_t flush_threshold = std::size_t(1) << 20;
 
+// Blanks up to a field's position take one copy of this many when fewer.
+constexpr std::size_t short_blanks = 16;
+
+// A buffer of at least `capacity` bytes, holding what it held.
+[[gnu::noinline]] void grow(RecordBytes& o, std::size_t capacity)
+{
+    capacity = std::max({o.capacity * 2, capacity, flush_threshold + 4096});
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (o.size > 0)
+        std::memcpy(data.get(), o.data.get(), o.size);
+    o.data = std::move(data);
+    o.capacity = capacity;
+}
+
+// Room for n more bytes at the end of the output; returns where they go.
+inline char* room(RecordBytes& o, std::size_t n)
+{
+    if (o.size + n > o.capacity)
+        grow(o, o.size + n);
+    return o.data.get() + o.size;
+}
+
 std::size_t record_length(const RecordWriter& w)
 {
-    return w.output.size() - w.record_begin;
+    return w.output.size - w.record_begin;
 }
 
 // Blanks up to the current position, then room for n characters; the field
 // is ended by end_field.
-char* field_room(RecordWriter& w, std::size_t n)
+inline char* field_room(RecordWriter& w, std::size_t n)
 {
-    const std::size_t at = w.output.size() + (w.position > record_length(w) ? w.position - record_length(w) : 0);
-    w.output.resize(at + n, ' ');
-    return w.output.data() + at;
+    const std::size_t blanks = w.position > record_length(w) ? w.position - record_length(w) : 0;
+    char* at = room(w.output, blanks + short_blanks + n);
+    if (blanks <= short_blanks)
+        std::memset(at, ' ', short_blanks);
+    else
+        std::memset(at, ' ', blanks);
+    return at + blanks;
 }
 
 void end_field(RecordWriter& w, const char* end)
 {
-    w.output.resize(std::size_t(end - w.output.data()));
+    w.output.size = std::size_t(end - w.output.data.get());
     w.position = record_length(w);
 }
 
 } // namespace
+
+std::string_view text_of(const RecordBytes& bytes)
+{
+    return std::string_view(bytes.data.get(), bytes.size);
+}
+
+bool operator==(const RecordBytes& bytes, std::string_view text)
+{
+    return text_of(bytes) == text;
+}
+
+std::ostream& operator<<(std::ostream& out, const RecordBytes& bytes)
+{
+    return out << text_of(bytes);
+}
 
 void put_number_text(RecordWriter& w, float x, int width, int d)
 {
@@ -46,10 +90,9 @@ void put_integer_form(RecordWriter& w, int32_t n, int width)
 
 void put_text(RecordWriter& w, std::string_view text)
 {
-    if (w.position > record_length(w))
-        w.output.append(w.position - record_length(w), ' ');
-    w.output.append(text);
-    w.position = record_length(w);
+    char* at = field_room(w, text.size());
+    std::memcpy(at, text.data(), text.size());
+    end_field(w, at + text.size());
 }
 
 void put_column(RecordWriter& w, int c)
@@ -69,10 +112,11 @@ void put_skip(RecordWriter& w, int n)
 
 void record_break(RecordWriter& w)
 {
-    w.output += "\r\n";
-    w.record_begin = w.output.size();
+    std::memcpy(room(w.output, 2), "\r\n", 2);
+    w.output.size += 2;
+    w.record_begin = w.output.size;
     w.position = 0;
-    if (w.file && w.output.size() >= flush_threshold)
+    if (w.file && w.output.size >= flush_threshold)
         flush_records(w);
 }
 
@@ -89,10 +133,12 @@ void flush_records(RecordWriter& w)
         return;
     if (w.error_number == 0) {
         errno = 0;
-        if (std::fwrite(w.output.data(), 1, w.record_begin, w.file) != w.record_begin)
+        if (std::fwrite(w.output.data.get(), 1, w.record_begin, w.file) != w.record_begin)
             w.error_number = errno != 0 ? errno : EIO;
     }
     // The current record, begun or not, stays.
-    w.output.erase(0, w.record_begin);
+    char* data = w.output.data.get();
+    std::memmove(data, data + w.record_begin, w.output.size - w.record_begin);
+    w.output.size -= w.record_begin;
     w.record_begin = 0;
 }

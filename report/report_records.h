@@ -6,12 +6,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
+// Bytes written and not yet handed to the file. Fields are written straight
+// into it, so it grows without filling what it has not yet written; it reads
+// as the text it holds.
+struct RecordBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+std::string_view text_of(const RecordBytes& bytes);
+bool operator==(const RecordBytes& bytes, std::string_view text);
+std::ostream& operator<<(std::ostream& out, const RecordBytes& bytes);
+
 struct RecordWriter {
     std::FILE* file = nullptr;    // records are flushed here; null keeps them in output
-    std::string output;           // finished records not yet flushed, then the current record
+    RecordBytes output;           // finished records not yet flushed, then the current record
     std::size_t record_begin = 0; // where the current record begins in output
     std::size_t position = 0;     // 0-based position of the next field in the current record
     int error_number = 0;         // errno of the first failed write, 0 while all went well

@@ -61,9 +61,13 @@ FloatParts parts_of(float x)
 // for by the program; the C library's buffer below holds this many.
 constexpr int max_digits = 112;
 
+// A few characters are moved as one copy of this many bytes, which the
+// buffers they move between leave room for.
+constexpr int short_copy = 16;
+
 // |x| = D.ddd x 10^exponent, `count` digits, the first non-zero.
 struct Digits {
-    char digit[max_digits];
+    char digit[max_digits + short_copy];
     int count = 0;
     int exponent = 0;
 };
@@ -258,6 +262,14 @@ struct FormText {
     int length() const { return end - begin; }
     void put(char ch) { c[end++] = ch; }
     void put(const char* s, int n) { std::memcpy(c + end, s, std::size_t(n)); end += n; }
+    void put_digits(const Digits& s, int from, int n)
+    {
+        if (n <= short_copy)
+            std::memcpy(c + end, s.digit + from, short_copy);
+        else
+            std::memcpy(c + end, s.digit + from, std::size_t(n));
+        end += n;
+    }
 };
 
 void start_text(FormText& t, int field, int width)
@@ -338,7 +350,7 @@ void exponent_text(const FloatParts& p, const Digits& s, int w, FormText& t)
 {
     start_text(t, w, w);
     t.put("0.", 2);
-    t.put(s.digit, s.count);
+    t.put_digits(s, 0, s.count);
     put_exponent(t, s.exponent + 1);
     put_sign(t, p.negative);
     if (t.length() == w + 1)
@@ -362,9 +374,9 @@ void general_text(const FloatParts& p, int w, int d, FormText& t)
     start_text(t, w - 4, w);
     if (k == 0)
         t.put('0');
-    t.put(s.digit, k);
+    t.put_digits(s, 0, k);
     t.put('.');
-    t.put(s.digit + k, s.count - k);
+    t.put_digits(s, k, s.count - k);
     put_sign(t, p.negative);
     // Longer than its field, the fixed form shortens or gives asterisks.
     if (t.length() > w - 4)
@@ -384,7 +396,7 @@ void scaled_exponent_text(const FloatParts& p, int w, int d, FormText& t)
     const Digits s = significant_digits(p, d + 1);
     t.put(s.digit[0]);
     t.put('.');
-    t.put(s.digit + 1, s.count - 1);
+    t.put_digits(s, 1, s.count - 1);
     put_exponent(t, s.exponent);
     put_sign(t, p.negative);
 }
@@ -404,11 +416,12 @@ void write_form(char* out, const FormText& t, int room)
         std::memcpy(out + lead, t.c + t.begin, std::size_t(std::min(t.length(), width - lead)));
 }
 
-// The form's characters within its first `room` positions, without the
-// blanks around them, at out; returns their end.
-char* write_form_text(char* out, const FormText& t, int room)
+// The form's characters within the working text of a number text, without
+// the blanks around them, at out, which has the working text's room; returns
+// their end.
+char* write_working_text(char* out, const FormText& t)
 {
-    const int width = std::min(t.width, room);
+    const int width = std::min(t.width, number_text_room);
     if (t.length() > t.field) {
         const int stars = std::clamp(t.field, 0, width);
         std::memset(out, '*', std::size_t(stars));
@@ -416,7 +429,7 @@ char* write_form_text(char* out, const FormText& t, int room)
     }
     const int lead = t.field - t.length();
     const int shown = std::clamp(width - lead, 0, t.length());
-    std::memcpy(out, t.c + t.begin, std::size_t(shown));
+    std::memcpy(out, t.c + t.begin, number_text_room);  // one copy of the whole room
     return out + shown;
 }
 
@@ -664,7 +677,7 @@ char* write_number_text(char* out, float x, int w, int d)
     // The working text holds the form's characters, then blanks. Tidying
     // left-adjusts it and drops its trailing blanks, so the form's own text
     // without the blanks around it tidies to the same number text.
-    char* end = write_form_text(out, t, number_text_room);
+    char* end = write_working_text(out, t);
     return out + tidy_text(out, int(end - out));
 }
 

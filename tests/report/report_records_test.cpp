@@ -1,7 +1,11 @@
 // The record rules the whole report rests on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "report/report_records.h"
+#include "results/number_text.h"
 
 TEST(ReportRecords, MovesWithoutTextAddNoTrailingBlanks)
 {
@@ -42,4 +46,39 @@ TEST(ReportRecords, FieldThatRunsPastTheNextColumnIsKeptWholeAndApart)
     put_text(w, "5.");
     record_break(w);
     EXPECT_EQ(w.output, "         1234567890  1234567890 5.\r\n");
+}
+
+// A record far longer than the output's first buffer (a list of attaining
+// nodes can hold a million numbers), then records past the flush size: the
+// file gets every byte in order, and what is not flushed stays in output.
+TEST(ReportRecords, LongRecordsAndFlushesKeepEveryByte)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    RecordWriter w;
+    w.file = file;
+    std::string expected;
+    for (int32_t n = 1; n <= 300000; ++n) {
+        put_integer_form(w, n, 8);
+        expected += std::string(8 - std::to_string(n).size(), ' ') + std::to_string(n);
+    }
+    record_break(w);
+    expected += "\r\n";
+    for (int i = 0; i < 200000; ++i) {
+        put_column(w, 3);
+        put_number_text(w, 0.5f * float(i));
+        record_break(w);
+        expected += "  " + number_text(0.5f * float(i)) + "\r\n";
+    }
+    put_text(w, "open");
+    flush_records(w);
+    EXPECT_EQ(w.output, "open") << "the current record stays";
+    EXPECT_EQ(w.error_number, 0);
+
+    std::string written(expected.size() + 1, '\0');
+    std::rewind(file);
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "the file differs from the records written";
 }
