@@ -147,17 +147,17 @@ SizeRun run_size(const Options& o, const SyntheticSize& s)
     });
     run.load_core = best_of(
         o.repeat, [&] { return run_load_core(dir); }, [](PhaseOutput& out) { summarize_load_core(out, 1); });
-    for (int i = 0; i < o.repeat; ++i) {
-        const ProgramRun r = run_program(dir, report);
-        if (!r.ok)
-            throw std::runtime_error("the program run failed on " + dir);
-        keep_best(run.program, r);
-    }
+    // The breakdown and the program taken in turn, so that the report writer
+    // alone and SAVE see the same state of the machine.
     for (int i = 0; i < o.repeat; ++i) {
         const ProgramParts p = run_program_parts(dir, report);
         if (!p.ok)
             throw std::runtime_error("the breakdown run failed on " + dir);
         keep_best(run.parts, p);
+        const ProgramRun r = run_program(dir, report);
+        if (!r.ok)
+            throw std::runtime_error("the program run failed on " + dir);
+        keep_best(run.program, r);
     }
     run.write_floor = write_floor(report, run.program.report_bytes, o.repeat);
     return run;
