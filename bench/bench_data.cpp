@@ -1,5 +1,7 @@
 #include "bench/bench_data.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -26,6 +28,35 @@ bool size_option(const std::string& a, const char* v, SyntheticSize& size)
     else if (a == "--seed") size.seed = option_number<uint64_t>(a, v);
     else return false;
     return true;
+}
+
+CaseOptions::CaseOptions() : data(BENCH_DATA_DIR)
+{
+    size.nnodes = size.nelem = 1000000;
+    size.nsteps = 3;
+    size.ndof = 3;
+}
+
+void parse_case_options(int argc, char** argv, CaseOptions& o,
+                        const std::function<bool(const std::string&)>& flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (flag && flag(a))
+            continue;
+        if (i + 1 >= argc)
+            throw std::runtime_error("missing value after " + a);
+        const char* v = argv[++i];
+        if (a == "--data") o.data = v;
+        else if (size_option(a, v, o.size)) {}
+        else if (a == "--repeat") o.repeat = std::max(1, option_number<int>(a, v));
+        else throw std::runtime_error("unknown option " + a);
+    }
+}
+
+double seconds_now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string cached_workdir(const std::string& data, const SyntheticSize& s)

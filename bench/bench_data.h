@@ -28,6 +28,23 @@ T option_number(const std::string& name, const char* text)
 // --load-law --seed; false for any other option.
 bool size_option(const std::string& name, const char* value, SyntheticSize& size);
 
+// The options of the benchmarks on the million-node case: --data DIR, the
+// size options and --repeat N.
+struct CaseOptions {
+    CaseOptions();
+    std::string data;
+    SyntheticSize size;
+    int repeat = 3;
+};
+
+// Reads argv into o. `flag`, when given, sees each option first and takes
+// those that have no value (true when it took one).
+void parse_case_options(int argc, char** argv, CaseOptions& o,
+                        const std::function<bool(const std::string&)>& flag = {});
+
+// Seconds on the steady clock.
+double seconds_now();
+
 // The directory of this size under data, written once; a stamp marks a
 // complete write. Ends with '/'.
 std::string cached_workdir(const std::string& data, const SyntheticSize& size);

@@ -31,30 +31,19 @@
 
 namespace {
 
-struct Options {
-    std::string data = BENCH_DATA_DIR;
-    SyntheticSize size;
-    int repeat = 3;
+struct Options : CaseOptions {
     bool growth = true;
 };
 
 Options parse(int argc, char** argv)
 {
     Options o;
-    o.size.nnodes = o.size.nelem = 1000000;
-    o.size.nsteps = 3;
-    o.size.ndof = 3;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--no-growth") { o.growth = false; continue; }
-        if (i + 1 >= argc)
-            throw std::runtime_error("missing value after " + a);
-        const char* v = argv[++i];
-        if (a == "--data") o.data = v;
-        else if (size_option(a, v, o.size)) {}
-        else if (a == "--repeat") o.repeat = std::max(1, option_number<int>(a, v));
-        else throw std::runtime_error("unknown option " + a);
-    }
+    parse_case_options(argc, argv, o, [&](const std::string& a) {
+        if (a != "--no-growth")
+            return false;
+        o.growth = false;
+        return true;
+    });
     return o;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "bench/bench_data.h"
 #include "bench/bench_phases.h"
 #include "bench/bench_platform.h"
 #include "frontend/app_state.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Why the run inside the message loop failed; exceptions do not cross the loop.
 std::string run_failure;
@@ -99,12 +96,12 @@ void timed_load_steps(DialogObject& dialog, int control_id, int reason)
     ProgramParts& p = *parts_record;
     working_directory = parts_directory;
     change_directory(working_directory);
-    double t = now();
+    double t = seconds_now();
     read_control_file(1, working_directory);
-    p.control = now() - t;
-    t = now();
+    p.control = seconds_now() - t;
+    t = seconds_now();
     read_results_with_progress(dialog);
-    p.load_core = now() - t;
+    p.load_core = seconds_now() - t;
     loaded_flag = 1;
     DLGSTOREFLAG(dialog, SAVE_BUTTON, true, PROP_ENABLED);
     DLGSTOREFLAG(dialog, RESULT_TABS, true, PROP_ENABLED);
@@ -113,9 +110,9 @@ void timed_load_steps(DialogObject& dialog, int control_id, int reason)
                                                          setup_reaction_page};
     DialogObject* pages[3] = {&displacement_page, &stress_page, &reaction_page};
     for (int i = 0; i < 3; ++i) {
-        t = now();
+        t = seconds_now();
         setups[i](*pages[i], control_id, reason);
-        p.pages[i] = now() - t;
+        p.pages[i] = seconds_now() - t;
     }
 }
 
@@ -130,19 +127,19 @@ ProgramRun run_program(const std::string& directory, const std::string& report_p
             ProgramRun& r = *static_cast<ProgramRun*>(into);
             run_program_with(directory, report_path, [&r] {
                 r.start_rss_kb = status_kb("VmRSS:");
-                const double t0 = now();
+                const double t0 = seconds_now();
                 if (!click(main_dialog, BEGIN_BUTTON))
                     return;
                 when_idle([&r, t0] {
-                    r.load_and_pages = now() - t0;
+                    r.load_and_pages = seconds_now() - t0;
                     r.load_peak_kb = status_kb("VmHWM:");
                     if (!is_set(loaded_flag))
                         return end_run("the load did not finish");
-                    const double t1 = now();
+                    const double t1 = seconds_now();
                     if (!click(main_dialog, SAVE_BUTTON))
                         return;
                     when_idle([&r, t1] {
-                        r.save = now() - t1;
+                        r.save = seconds_now() - t1;
                         r.save_peak_kb = status_kb("VmHWM:");
                         end_run();
                     });
@@ -167,22 +164,22 @@ ProgramParts run_program_parts(const std::string& directory, const std::string& 
             parts_directory = directory;
             run_program_with(directory, report_path, [&p, report_path] {
                 DLGREGISTERCALLBACK(main_dialog, BEGIN_BUTTON, timed_load_steps);
-                const double clicked = now();
+                const double clicked = seconds_now();
                 if (!click(main_dialog, BEGIN_BUTTON))
                     return;
-                const double t0 = now();
+                const double t0 = seconds_now();
                 p.click = t0 - clicked;
                 when_idle([&p, t0, report_path] {
-                    p.events = now() - t0;
+                    p.events = seconds_now() - t0;
                     ReportOptions options;
                     options.displacement_section = options.stress_section = options.reaction_section = true;
                     options.now = local_time_now();
                     run_date_of(working_directory, options.run_date);
                     std::string error;
-                    const double t1 = now();
+                    const double t1 = seconds_now();
                     if (!write_report_file(report_path, options, error))
                         return end_run(error);
-                    p.report = now() - t1;
+                    p.report = seconds_now() - t1;
                     end_run();
                 });
             });

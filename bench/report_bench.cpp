@@ -28,35 +28,17 @@
 
 namespace {
 
-struct Options {
-    std::string data = BENCH_DATA_DIR;
-    SyntheticSize size;
-    int repeat = 5;
+struct Options : CaseOptions {
+    Options() { repeat = 5; }
 };
 
 Options parse(int argc, char** argv)
 {
     Options o;
-    o.size.nnodes = o.size.nelem = 1000000;
-    o.size.nsteps = 3;
-    o.size.ndof = 3;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc)
-            throw std::runtime_error("missing value after " + a);
-        const char* v = argv[++i];
-        if (a == "--data") o.data = v;
-        else if (size_option(a, v, o.size)) {}
-        else if (a == "--repeat") o.repeat = std::max(1, option_number<int>(a, v));
-        else throw std::runtime_error("unknown option " + a);
-    }
+    parse_case_options(argc, argv, o);
     return o;
 }
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 double timed_report(const std::string& path)
 {
@@ -64,16 +46,16 @@ double timed_report(const std::string& path)
     ReportOptions options;
     options.displacement_section = options.stress_section = options.reaction_section = true;
     std::string error;
-    const double t = now();
+    const double t = seconds_now();
     if (!write_report_file(path, options, error))
         throw std::runtime_error(error);
-    return now() - t;
+    return seconds_now() - t;
 }
 
 double timed_plain_write(const std::string& path, const std::vector<char>& bytes)
 {
     std::filesystem::remove(path);
-    const double t = now();
+    const double t = seconds_now();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
@@ -87,7 +69,7 @@ double timed_plain_write(const std::string& path, const std::vector<char>& bytes
     }
     if (::close(fd) != 0)
         throw std::runtime_error("cannot close " + path);
-    return now() - t;
+    return seconds_now() - t;
 }
 
 struct Range {

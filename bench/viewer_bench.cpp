@@ -40,35 +40,15 @@
 
 namespace {
 
-struct Options {
-    std::string data = BENCH_DATA_DIR;
-    SyntheticSize size;
-    int repeat = 3;
-};
+using Options = CaseOptions;
 
 Options parse(int argc, char** argv)
 {
     Options o;
-    o.size.nnodes = o.size.nelem = 1000000;
-    o.size.nsteps = 3;
-    o.size.ndof = 3;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc)
-            throw std::runtime_error("missing value after " + a);
-        const char* v = argv[++i];
-        if (a == "--data") o.data = v;
-        else if (size_option(a, v, o.size)) {}
-        else if (a == "--repeat") o.repeat = std::max(1, option_number<int>(a, v));
-        else throw std::runtime_error("unknown option " + a);
-    }
+    parse_case_options(argc, argv, o);
     return o;
 }
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The report SAVE writes with every section, made in a child so that the
 // bench's own memory stays small.
@@ -126,7 +106,7 @@ Figures plain_read(const std::string& path, bool huge_pages)
     run_in_child(
         [&](void* result) {
             auto& r = *static_cast<Figures*>(result);
-            const double t0 = now();
+            const double t0 = seconds_now();
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             const auto size = std::filesystem::file_size(path);
             void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -139,7 +119,7 @@ Figures plain_read(const std::string& path, bool huge_pages)
             for (ssize_t n; done < size && (n = ::read(fd, buffer + done, size - done)) > 0;)
                 done += std::size_t(n);
             ::close(fd);
-            r.seconds = now() - t0;
+            r.seconds = seconds_now() - t0;
             r.peak_kb = status_kb("VmHWM:");
         },
         &f, sizeof f);
@@ -164,7 +144,7 @@ public:
     {
         if (event->type() == QEvent::Paint && painted == 0)
             QTimer::singleShot(0, this, [this] {
-                painted = now();
+                painted = seconds_now();
                 QCoreApplication::quit();
             });
         return QObject::eventFilter(object, event);
@@ -183,7 +163,7 @@ Figures viewer_run(const std::string& path)
             static int argc = 1;
             static char name[] = "text_viewer";
             static char* argv[] = {name, nullptr};
-            const double t0 = now();
+            const double t0 = seconds_now();
             QApplication application(argc, argv);
             auto window = open_viewer_window(path);
             if (!window)
@@ -194,15 +174,15 @@ Figures viewer_run(const std::string& path)
             r.seconds = watch.painted - t0;
             r.peak_kb = status_kb("VmHWM:");
             FindRequest missing{QStringLiteral("no such text"), false, true};
-            const double t1 = now();
+            const double t1 = seconds_now();
             if (find_text(window->document(), missing, 0))
                 return;
-            r.find_miss = now() - t1;
-            const double t2 = now();
+            r.find_miss = seconds_now() - t1;
+            const double t2 = seconds_now();
             window->select_all();
             window->copy();
             r.copied = QGuiApplication::clipboard()->text().size();
-            r.copy_all = now() - t2;
+            r.copy_all = seconds_now() - t2;
         },
         &f, sizeof f);
     return f;
