@@ -45,6 +45,10 @@ int64_t status_kb(const char* key);
 // Reads each file front to back into one reused buffer; returns the bytes.
 int64_t floor_read(const std::vector<std::string>& paths, std::vector<char>& buffer);
 
+// One plain write of the bytes into the file, created or truncated, then
+// closed; throws with the reason when any step fails.
+void floor_write(const std::string& path, const std::vector<char>& bytes);
+
 // The reference order: every record reached by its number, one pread each,
 // entity by entity over the step-major files. Fills the given tables from
 // the already read control file; throws std::runtime_error on a short file.

@@ -11,13 +11,9 @@
 //
 // Every run is a fresh child process, so that its peak resident memory
 // (VmHWM) is its own; times are the best of --repeat runs (default 3).
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -50,20 +46,7 @@ Options parse(int argc, char** argv)
 // One plain write of the buffer into a new file, closed.
 PhaseOutput plain_write(const std::string& path, const std::vector<char>& bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-        done += std::size_t(n);
-    }
-    if (::close(fd) != 0)
-        throw std::runtime_error("cannot close " + path);
+    floor_write(path, bytes);
     return PhaseOutput{};
 }
 

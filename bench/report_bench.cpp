@@ -9,14 +9,10 @@
 //
 // Small and quick enough to run under valgrind --tool=callgrind with
 // --toggle-collect=write_report_file* for repeatable instruction counts.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -56,19 +52,7 @@ double timed_plain_write(const std::string& path, const std::vector<char>& bytes
 {
     std::filesystem::remove(path);
     const double t = seconds_now();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-        done += std::size_t(n);
-    }
-    if (::close(fd) != 0)
-        throw std::runtime_error("cannot close " + path);
+    floor_write(path, bytes);
     return seconds_now() - t;
 }
 
