@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/dialog_layer/dialog_layer.h"
+#include "frontend/dialog_layer/text_decoding.h"
 #include "frontend/handlers.h"
 #include "frontend/page_texts.h"
 #include "resources/control_ids.h"
@@ -32,8 +33,7 @@ std::string stress_unit()
 {
     std::string unit =
         trimmed_text(control_data.force_unit) + "/" + trimmed_text(control_data.area_unit);
-    if (unit.size() > 20)
-        unit.resize(20);
+    unit = std::string(text_in_field(unit, 20));
     while (!unit.empty() && unit.back() == ' ')
         unit.pop_back();
     return unit;

@@ -99,6 +99,22 @@ QString shown_text(std::string_view bytes)
     return windows1252_text(bytes.data(), bytes.size());
 }
 
+std::string_view text_in_field(std::string_view text, std::size_t room)
+{
+    if (text.size() <= room)
+        return text;
+    std::size_t cut = room;
+    while (cut > 0 && continuation(static_cast<unsigned char>(text[cut])))
+        --cut;
+    // Only a well-formed character that the field's end would split moves
+    // the cut, and only in a text valid as UTF-8 up to it.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (cut != room && sequence_length(p + cut, p + text.size()) > room - cut &&
+        is_valid_utf8(text.data(), cut))
+        return text.substr(0, cut);
+    return text.substr(0, room);
+}
+
 std::string shown_utf8(std::string_view bytes)
 {
     if (is_valid_utf8(bytes.data(), bytes.size()))

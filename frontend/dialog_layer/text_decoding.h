@@ -24,6 +24,11 @@ QString windows1252_text(const char* bytes, std::size_t size);
 // The rule: UTF-8 where the bytes are valid UTF-8, else Windows-1252.
 QString shown_text(std::string_view bytes);
 
+// The first `room` bytes of a text, for a field of that many: where they
+// would end inside a character of a UTF-8 text, they end before it, so that
+// the part shown is still UTF-8.
+std::string_view text_in_field(std::string_view text, std::size_t room);
+
 // The same text as UTF-8, for the message boxes, which take UTF-8.
 std::string shown_utf8(std::string_view bytes);
 

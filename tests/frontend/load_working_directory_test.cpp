@@ -296,11 +296,14 @@ TEST_F(LoadTest, ProblemTitleFromTheTitleFile)
         std::string shown;
     };
     const std::string long_title(70, 'T');
+    const std::string utf8_title = std::string(59, 'T') + "\xc4\x83" "dire";
     const Case cases[] = {
         {{"// first", "//second"}, "Portal frame", "Portal frame"},
         {{}, "/ single slash", "/ single slash"},
         {{}, "x // not a comment", "x // not a comment"},
         {{}, long_title, long_title.substr(0, 60)},
+        // A UTF-8 letter across the 60th byte is left out whole.
+        {{}, utf8_title, utf8_title.substr(0, 59)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.title_line);

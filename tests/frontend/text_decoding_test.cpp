@@ -57,6 +57,30 @@ TEST(TextDecoding, Windows1252BytesOfAText)
     EXPECT_FALSE(windows1252_bytes(utf16(u"Cl\u0103dire"), bytes)) << "a breve has no byte in 1252";
 }
 
+TEST(TextDecoding, AFieldNeverEndsInsideAUtf8Character)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t room;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"shorter than its field", "kN/m\xc2\xb2", 20, "kN/m\xc2\xb2"},
+        {"ASCII cut", "abcdef", 4, "abcd"},
+        {"cut after a whole character", "ab\xc4\x83" "cd", 4, "ab\xc4\x83"},
+        {"cut inside a two-byte character", "abc\xc4\x83" "d", 4, "abc"},
+        {"cut inside a four-byte character", "a\xf0\x9f\x99\x82" "b", 3, "a"},
+        // Windows-1252 bytes are whole characters: cut where the field ends.
+        {"Windows-1252 cut", "m\xb2\xb2\xb2", 2, "m\xb2"},
+        {"continuation bytes that are not UTF-8", "ab\x83\x83" "cd", 3, "ab\x83"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(std::string(text_in_field(c.text, c.room)), c.shown);
+    }
+}
+
 // The title and the units of a working directory written on Windows show
 // their letters in the main dialog and on the pages; the stored texts keep
 // the bytes as read.
