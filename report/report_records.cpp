@@ -91,7 +91,8 @@ void put_integer_form(RecordWriter& w, int32_t n, int width)
 void put_text(RecordWriter& w, std::string_view text)
 {
     char* at = field_room(w, text.size());
-    std::memcpy(at, text.data(), text.size());
+    if (!text.empty())  // an empty view may hold no pointer at all
+        std::memcpy(at, text.data(), text.size());
     end_field(w, at + text.size());
 }
 
