@@ -74,6 +74,12 @@ std::string cached_workdir(const std::string& data, const SyntheticSize& s)
     return dir;
 }
 
+std::string case_workdir(const CaseOptions& o)
+{
+    std::filesystem::create_directories(o.data);
+    return cached_workdir(o.data, o.size);
+}
+
 std::vector<std::string> result_paths(const std::string& dir)
 {
     return {dir + "nei.unf", dir + "u01.unf", dir + "elem0.unf", dir + "el.unf", dir + "p.unf"};

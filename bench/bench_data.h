@@ -49,6 +49,10 @@ double seconds_now();
 // complete write. Ends with '/'.
 std::string cached_workdir(const std::string& data, const SyntheticSize& size);
 
+// The working directory of the options' size under their data directory,
+// which is made when missing; written once, as cached_workdir.
+std::string case_workdir(const CaseOptions& o);
+
 // The five result files of a working directory.
 std::vector<std::string> result_paths(const std::string& directory);
 

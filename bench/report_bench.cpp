@@ -67,8 +67,7 @@ int main(int argc, char** argv)
 {
     try {
         const Options o = parse(argc, argv);
-        std::filesystem::create_directories(o.data);
-        const std::string dir = cached_workdir(o.data, o.size);
+        const std::string dir = case_workdir(o);
         run_load_core(dir);
         const std::string report = o.data + "/report_bench_report.dat";
         const std::string floor = o.data + "/report_bench_floor.dat";

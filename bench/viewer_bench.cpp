@@ -227,8 +227,7 @@ int main(int argc, char** argv)
 {
     try {
         const Options o = parse(argc, argv);
-        std::filesystem::create_directories(o.data);
-        const std::string dir = cached_workdir(o.data, o.size);
+        const std::string dir = case_workdir(o);
         const std::string name = "/viewer_bench_report_" + std::to_string(o.size.nnodes);
         const std::string report = o.data + name + ".dat";
         const std::string tenth = o.data + name + "_tenth.dat";

@@ -34,50 +34,46 @@ bool hidden_on_purpose(const QWidget& w)
     return w.isHidden() && w.testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
 
-// The widest the control may become: up to its right-hand neighbour, or the
-// right side of the group box around it, or of its dialog.
-int widest_allowed(const QWidget& w)
+// How far `box` may reach along one axis (to the right for a width, down
+// for a height): up to the next control ahead that it faces, or the far
+// side of the group box around it, or of its dialog, `gap` clear of each.
+int room_ahead(const QWidget& w, const QRect& box, Qt::Orientation axis, int gap)
 {
-    const QWidget* parent = w.parentWidget();
-    if (!parent)
-        return w.width();
-    const int gap = qRound(dialog_unit_width(w.font()));
-    const QRect box = w.geometry();
-    int right = parent->width() - gap;
-    for (const QObject* child : parent->children()) {
+    const bool across = axis == Qt::Horizontal;
+    const QWidget& parent = *w.parentWidget();
+    const int start = across ? box.left() : box.top();
+    int limit = (across ? parent.width() : parent.height()) - gap;
+    for (const QObject* child : parent.children()) {
         const auto* other = qobject_cast<const QWidget*>(child);
         if (!other || other == &w || other->isWindow() || hidden_on_purpose(*other))
             continue;
         const QRect o = other->geometry();
+        const int near_side = across ? o.left() : o.top();
+        const bool faces = across ? overlaps_vertically(o, box) : overlaps_horizontally(o, box);
         if (qobject_cast<const GroupFrame*>(other) && o.contains(box))
-            right = qMin(right, o.right() - gap);
-        else if (o.left() > box.left() && overlaps_vertically(o, box))
-            right = qMin(right, o.left() - gap);
+            limit = qMin(limit, (across ? o.right() : o.bottom()) - gap);
+        else if (near_side > start && faces)
+            limit = qMin(limit, near_side - gap);
     }
-    return right - box.left();
+    return limit - start;
+}
+
+// The widest the control may become: up to its right-hand neighbour, or the
+// right side of the group box around it, or of its dialog.
+int widest_allowed(const QWidget& w)
+{
+    if (!w.parentWidget())
+        return w.width();
+    return room_ahead(w, w.geometry(), Qt::Horizontal, qRound(dialog_unit_width(w.font())));
 }
 
 // The tallest the control may become at `width`: down to the control below
 // it, or the bottom of the group box around it, or of its dialog.
 int tallest_allowed(const QWidget& w, int width)
 {
-    const QWidget* parent = w.parentWidget();
-    if (!parent)
+    if (!w.parentWidget())
         return w.height();
-    const int gap = dialog_units_y(w.font(), 1);
-    const QRect box(w.pos(), QSize(width, w.height()));
-    int bottom = parent->height() - gap;
-    for (const QObject* child : parent->children()) {
-        const auto* other = qobject_cast<const QWidget*>(child);
-        if (!other || other == &w || other->isWindow() || hidden_on_purpose(*other))
-            continue;
-        const QRect o = other->geometry();
-        if (qobject_cast<const GroupFrame*>(other) && o.contains(box))
-            bottom = qMin(bottom, o.bottom() - gap);
-        else if (o.top() > box.top() && overlaps_horizontally(o, box))
-            bottom = qMin(bottom, o.top() - gap);
-    }
-    return bottom - box.top();
+    return room_ahead(w, QRect(w.pos(), QSize(width, w.height())), Qt::Vertical, dialog_units_y(w.font(), 1));
 }
 
 void set_width(QWidget& w, int template_width, int needed)
