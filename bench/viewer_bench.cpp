@@ -169,18 +169,18 @@ Figures viewer_run(const std::string& path)
             if (!window)
                 return;
             FirstPaint watch;
-            window->viewport()->installEventFilter(&watch);
+            window->view()->viewport()->installEventFilter(&watch);
             application.exec();
             r.seconds = watch.painted - t0;
             r.peak_kb = status_kb("VmHWM:");
             FindRequest missing{QStringLiteral("no such text"), false, true};
             const double t1 = seconds_now();
-            if (find_text(window->document(), missing, 0))
+            if (find_text(window->view()->document(), missing, 0))
                 return;
             r.find_miss = seconds_now() - t1;
             const double t2 = seconds_now();
-            window->select_all();
-            window->copy();
+            window->view()->select_all();
+            window->view()->copy();
             r.copied = QGuiApplication::clipboard()->text().size();
             r.copy_all = seconds_now() - t2;
         },

@@ -22,8 +22,9 @@ constexpr int frame_allowance_height = 64;
 // Wide enough for the longest line and tall enough for every line, as far
 // as the screen's available area allows. The longest line's length comes
 // from the index, so no line is measured.
-void size_for_text(TextView& window)
+void size_for_text(ViewerWindow& viewer)
 {
+    TextView& window = *viewer.view();
     const QSize text = window.text_size();
     const int frames = 2 * window.frameWidth();
     const int scroll_bar = window.verticalScrollBar()->sizeHint().width();
@@ -36,21 +37,29 @@ void size_for_text(TextView& window)
     if (width > available.width())
         height += window.horizontalScrollBar()->sizeHint().height();
     const int fewest_lines = 5 * QFontMetrics(window.font()).lineSpacing() + frames;
-    window.resize(std::min(width, available.width()), std::min(std::max(height, fewest_lines), available.height()));
+    viewer.resize(std::min(width, available.width()), std::min(std::max(height, fewest_lines), available.height()));
 }
 
 }  // namespace
 
-std::unique_ptr<TextView> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc)
+ViewerWindow::ViewerWindow(std::shared_ptr<const TextDocument> doc)
+    : view_(new TextView(std::move(doc)))
 {
-    auto window = std::make_unique<TextView>(std::move(doc));
+    setCentralWidget(view_);
+    setFocusProxy(view_);
+    view_->setFocus();
+}
+
+std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc)
+{
+    auto window = std::make_unique<ViewerWindow>(std::move(doc));
     window->setWindowTitle(QFileInfo(QFile::decodeName(path.c_str())).fileName());
-    install_find(*window);
+    install_find(*window->view());
     size_for_text(*window);
     return window;
 }
 
-std::unique_ptr<TextView> open_viewer_window(const std::string& path)
+std::unique_ptr<ViewerWindow> open_viewer_window(const std::string& path)
 {
     auto doc = std::make_shared<TextDocument>();
     std::string reason;

@@ -4,6 +4,8 @@
 // are (no wrapping), CR LF, LF and CR all breaking lines, with Find.
 #pragma once
 
+#include <QMainWindow>
+
 #include <memory>
 #include <string>
 
@@ -12,10 +14,20 @@
 // The caption of the viewer's messages.
 inline constexpr const char* viewer_caption = "Text Viewer";
 
+// The viewer's top-level window: the text view in its middle.
+class ViewerWindow : public QMainWindow {
+public:
+    explicit ViewerWindow(std::shared_ptr<const TextDocument> doc);
+    TextView* view() const { return view_; }
+
+private:
+    TextView* view_;
+};
+
 // The window showing the document, titled with the file's name, sized for
 // its longest line and a screenful; not yet shown.
-std::unique_ptr<TextView> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc);
+std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc);
 
 // Reads the file and shows its window. When the file cannot be read, a
 // message box names the file and the reason, and the result is empty.
-std::unique_ptr<TextView> open_viewer_window(const std::string& path);
+std::unique_ptr<ViewerWindow> open_viewer_window(const std::string& path);

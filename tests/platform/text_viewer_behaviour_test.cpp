@@ -49,7 +49,8 @@ struct ViewerBehaviour : testing::Test {
     fs::path dir;
     std::string path;
     ScriptedPlatform platform;
-    std::unique_ptr<TextView> view;
+    std::unique_ptr<ViewerWindow> window;
+    TextView* view = nullptr;
 
     void SetUp() override
     {
@@ -57,22 +58,23 @@ struct ViewerBehaviour : testing::Test {
         dir = fs::path(::mkdtemp(name_text.data()));
         path = (dir / "save.dat").string();
         std::ofstream(path, std::ios::binary) << report_text();
-        view = open_viewer_window(path);
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->activateWindow();
+        window = open_viewer_window(path);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        view = window->view();
         view->setFocus();
     }
     void TearDown() override
     {
-        view.reset();
+        window.reset();
         fs::remove_all(dir);
     }
 
     void keys(const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>& sequence)
     {
         for (const auto& [key, mods] : sequence)
-            QTest::keyClick(view.get(), key, mods);
+            QTest::keyClick(view, key, mods);
     }
     QPoint at(TextPosition p) const { return view->cell_rect(p).center() - QPoint(view->cell_rect(p).width() / 2, 0); }
 };
@@ -131,7 +133,7 @@ TEST_F(ViewerBehaviour, MouseSelectsWheelAndBarsScrollCopyTakesTheSelection)
     EXPECT_EQ(view->selected_text(), QString("2 Ux 0.2E-03\nnode 3 Ux 0.3E-03\nno")) << "Shift+click stretches it";
 
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), view->selected_text());
 
     QWheelEvent wheel(QPointF(20, 20), port->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -149,7 +151,7 @@ TEST_F(ViewerBehaviour, MouseSelectsWheelAndBarsScrollCopyTakesTheSelection)
 
 TEST_F(ViewerBehaviour, FindBoxF3AndShiftF3GoRoundTheFile)
 {
-    QTest::keyClick(view.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
     FindBox* box = find_box_of(*view);
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isVisible());
@@ -171,12 +173,12 @@ TEST_F(ViewerBehaviour, FindBoxF3AndShiftF3GoRoundTheFile)
                           {"Shift+F3 round to the last", shift, 2998}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        QTest::keyClick(view.get(), Qt::Key_F3, s.mods);
+        QTest::keyClick(view, Qt::Key_F3, s.mods);
         EXPECT_EQ(view->caret().line, s.line);
         EXPECT_EQ(view->selected_text(), QString("node 2"));
     }
     view->set_caret({2998, 6}, false);
-    QTest::keyClick(view.get(), Qt::Key_F3);
+    QTest::keyClick(view, Qt::Key_F3);
     EXPECT_EQ(view->caret().line, 1) << "down from the last hit goes round to the first";
 
     box->up->setChecked(true);
@@ -199,7 +201,7 @@ TEST_F(ViewerBehaviour, FindBoxF3AndShiftF3GoRoundTheFile)
 
 TEST_F(ViewerBehaviour, ScreenReadersReadRangesCaretAndSelection)
 {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view.get());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
     ASSERT_TRUE(a);
     QAccessibleTextInterface* t = a->textInterface();
     ASSERT_TRUE(t);
@@ -228,7 +230,7 @@ TEST_F(ViewerBehaviour, AFileShortenedOrRemovedAfterOpeningStillShows)
     fs::remove(path);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     view->grab();
-    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(whole_text(*view), before);
     EXPECT_EQ(line_text(view->document(), report_rows - 1), QString("-- 3000"));
 }
@@ -269,12 +271,13 @@ TEST(ViewerLargeFile, TwoMillionLinesOpenAndTheEndIsReached)
         std::ofstream(path, std::ios::binary) << text;
     }
     ScriptedPlatform platform;
-    auto view = open_viewer_window(path);
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto window = open_viewer_window(path);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TextView* view = window->view();
     EXPECT_EQ(view->document().line_count, rows + 1);
-    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(view.get(), Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Up);
     EXPECT_EQ(view->caret().line, rows - 1);
     EXPECT_EQ(line_text(view->document(), view->caret().line), QString("node 2000000 0.1E+01"));
     EXPECT_TRUE(view->viewport()->rect().contains(view->caret_rect()));

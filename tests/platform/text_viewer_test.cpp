@@ -49,17 +49,18 @@ TEST_F(ViewerFixture, ShowsReportLinesMonospacedAndUnwrapped)
 {
     const std::string path = write("save.dat", " SAVE REPORT\r\n\r\n Node     Ux\r\n    1  0.5E-03\r\n");
     ScriptedPlatform platform;  // no box is scripted: none may appear
-    auto window = open_viewer_window(path);
-    ASSERT_TRUE(window);
+    auto viewer = open_viewer_window(path);
+    ASSERT_TRUE(viewer);
+    TextView* window = viewer->view();
     EXPECT_EQ(whole_text(*window), QString(" SAVE REPORT\n\n Node     Ux\n    1  0.5E-03\n"));
     EXPECT_EQ(window->document().line_count, 5);
-    EXPECT_EQ(window->windowTitle(), QString("save.dat"));
-    QTest::keyClicks(window.get(), "x\b\r");
+    EXPECT_EQ(viewer->windowTitle(), QString("save.dat"));
+    QTest::keyClicks(window, "x\b\r");
     EXPECT_EQ(whole_text(*window), QString(" SAVE REPORT\n\n Node     Ux\n    1  0.5E-03\n")) << "read-only";
     const QFontMetrics metrics(window->font());
     for (QChar c : QString("iW0.- "))
         EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('m'))) << "columns line up";
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(viewer->isVisible());
 }
 
 TEST_F(ViewerFixture, LineBreaksAndBytesAsWritten)
@@ -116,55 +117,56 @@ std::string numbered_rows(int rows, int width)
 TEST_F(ViewerFixture, UsualKeysMoveThroughALongReportAndCopy)
 {
     ScriptedPlatform platform;
-    auto window = open_viewer_window(write("long.dat", numbered_rows(400, 60)));
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->activateWindow();
+    auto viewer = open_viewer_window(write("long.dat", numbered_rows(400, 60)));
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    viewer->activateWindow();
+    TextView* window = viewer->view();
     window->setFocus();
     QScrollBar* bar = window->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the report is longer than the window";
     const auto line = [&] { return window->caret().line; };
     const auto column = [&] { return window->caret().column; };
 
-    QTest::keyClick(window.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
     EXPECT_GE(bar->value(), bar->maximum() - 1) << "Ctrl+End scrolls to the end";
     EXPECT_TRUE(window->viewport()->rect().contains(window->caret_rect())) << "the last line shows";
     EXPECT_EQ(line(), 400) << "the empty line after the last CR LF";
-    QTest::keyClick(window.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(bar->value(), 0) << "Ctrl+Home shows the start";
     EXPECT_EQ(line(), 0);
 
-    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    QTest::keyClick(window, Qt::Key_PageDown);
     const int page = bar->value();
     EXPECT_GT(page, 0) << "Page Down scrolls";
     EXPECT_GT(line(), 10);
-    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    QTest::keyClick(window, Qt::Key_PageDown);
     EXPECT_GT(bar->value(), page);
-    QTest::keyClick(window.get(), Qt::Key_PageUp);
-    QTest::keyClick(window.get(), Qt::Key_PageUp);
+    QTest::keyClick(window, Qt::Key_PageUp);
+    QTest::keyClick(window, Qt::Key_PageUp);
     EXPECT_EQ(bar->value(), 0) << "Page Up scrolls back";
 
-    QTest::keyClick(window.get(), Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(window.get(), Qt::Key_Down);
-    QTest::keyClick(window.get(), Qt::Key_Down);
-    QTest::keyClick(window.get(), Qt::Key_Right);
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Right);
     EXPECT_EQ(line(), 2);
     EXPECT_EQ(column(), 1);
-    QTest::keyClick(window.get(), Qt::Key_Up);
-    QTest::keyClick(window.get(), Qt::Key_Left);
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Left);
     EXPECT_EQ(line(), 1);
     EXPECT_EQ(column(), 0);
-    QTest::keyClick(window.get(), Qt::Key_End);
+    QTest::keyClick(window, Qt::Key_End);
     EXPECT_EQ(column(), 60) << "End goes to the end of the line";
-    QTest::keyClick(window.get(), Qt::Key_Home);
+    QTest::keyClick(window, Qt::Key_Home);
     EXPECT_EQ(column(), 0);
     for (int i = 0; i < 100; ++i)
-        QTest::keyClick(window.get(), Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down);
     EXPECT_GT(bar->value(), 0) << "the arrows scroll to keep the caret in view";
 
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), whole_text(*window)) << "Ctrl+A, Ctrl+C copy it all";
     EXPECT_EQ(whole_text(*window).size(), 400 * 61) << "the keys changed nothing";
 }
@@ -181,19 +183,20 @@ TEST_F(ViewerFixture, WindowFitsTheLongestLineWithinTheScreen)
         SCOPED_TRACE(std::to_string(c.rows) + " rows of " + std::to_string(c.width));
         std::string text = numbered_rows(c.rows, c.width);
         text.insert(0, "short\r\n");
-        auto window = open_viewer_window(write("report.dat", text));
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        EXPECT_LE(window->width(), available.width());
-        EXPECT_LE(window->height(), available.height());
+        auto viewer = open_viewer_window(write("report.dat", text));
+        ASSERT_TRUE(viewer);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+        TextView* window = viewer->view();
+        EXPECT_LE(viewer->width(), available.width());
+        EXPECT_LE(viewer->height(), available.height());
         EXPECT_EQ(window->horizontalScrollBar()->maximum() == 0, c.fits_wide)
             << "every line shows whole when the screen is wide enough";
         EXPECT_EQ(window->verticalScrollBar()->maximum() == 0, c.fits_tall);
         if (!c.fits_tall) {
-            EXPECT_GE(window->height(), available.height() - 100) << "a screenful";
+            EXPECT_GE(viewer->height(), available.height() - 100) << "a screenful";
         }
         if (!c.fits_wide) {
-            EXPECT_GE(window->width(), available.width() - 100);
+            EXPECT_GE(viewer->width(), available.width() - 100);
         }
     }
 }

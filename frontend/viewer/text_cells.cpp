@@ -1,0 +1,168 @@
+#include "frontend/viewer/text_cells.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct Range {
+    char32_t first, last;
+};
+
+// East Asian wide and full-width characters and the emoji drawn as
+// pictures, as terminals count them.
+constexpr Range wide[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x23F0, 0x23F0},
+    {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},   {0x2648, 0x2653},   {0x267F, 0x267F},
+    {0x2693, 0x2693},   {0x26A1, 0x26A1},   {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},
+    {0x26CE, 0x26CE},   {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},
+    {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},   {0x2757, 0x2757},   {0x2795, 0x2797},
+    {0x27B0, 0x27B0},   {0x27BF, 0x27BF},   {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},
+    {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4}, {0x17000, 0x18CFF}, {0x1B000, 0x1B2FF},
+    {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F251},
+    {0x1F300, 0x1F320}, {0x1F32D, 0x1F335}, {0x1F337, 0x1F37C}, {0x1F37E, 0x1F393}, {0x1F3A0, 0x1F3CA},
+    {0x1F3CF, 0x1F3D3}, {0x1F3E0, 0x1F3F0}, {0x1F3F4, 0x1F3F4}, {0x1F3F8, 0x1F43E}, {0x1F440, 0x1F440},
+    {0x1F442, 0x1F4FC}, {0x1F4FF, 0x1F53D}, {0x1F54B, 0x1F54E}, {0x1F550, 0x1F567}, {0x1F57A, 0x1F57A},
+    {0x1F595, 0x1F596}, {0x1F5A4, 0x1F5A4}, {0x1F5FB, 0x1F64F}, {0x1F680, 0x1F6C5}, {0x1F6CC, 0x1F6CC},
+    {0x1F6D0, 0x1F6D2}, {0x1F6D5, 0x1F6D7}, {0x1F6EB, 0x1F6EC}, {0x1F6F4, 0x1F6FC}, {0x1F7E0, 0x1F7EB},
+    {0x1F90C, 0x1F93A}, {0x1F93C, 0x1F945}, {0x1F947, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x2FFFD},
+    {0x30000, 0x3FFFD},
+};
+
+bool is_wide(char32_t c)
+{
+    const auto at = std::upper_bound(std::begin(wide), std::end(wide), c,
+                                     [](char32_t v, const Range& r) { return v < r.first; });
+    return at != std::begin(wide) && c <= std::prev(at)->last;
+}
+
+// The character at column and the columns it takes (2 for a surrogate pair).
+char32_t char_at(QStringView line, int64_t column, int64_t& units)
+{
+    const QChar c = line[column];
+    if (c.isHighSurrogate() && column + 1 < line.size() && line[column + 1].isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, line[column + 1]);
+    }
+    units = 1;
+    return c.unicode();
+}
+
+bool zero_width(QStringView line, int64_t column)
+{
+    int64_t units = 0;
+    const char32_t c = char_at(line, column, units);
+    return c != U'\t' && character_cells(c) == 0;
+}
+
+// The cells of the step [begin, end) drawn after cell cells.
+int64_t step_cells(QStringView line, int64_t begin, int64_t cell)
+{
+    int64_t units = 0;
+    const char32_t c = char_at(line, begin, units);
+    if (c == U'\t')
+        return tab_stop - cell % tab_stop;
+    return std::max(character_cells(c), 1);  // a mark with nothing before it shows on its own
+}
+
+}  // namespace
+
+int character_cells(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return 1;  // drawn as a blank
+    if (c == 0xAD)
+        return 1;  // a soft hyphen shows, so that no byte of the file is hidden
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return 0;
+    default:
+        break;
+    }
+    if (c >= 0x1160 && c <= 0x11FF)
+        return 0;  // Hangul vowels and finals join their syllable
+    return is_wide(c) ? 2 : 1;
+}
+
+int64_t next_step(QStringView line, int64_t column)
+{
+    const int64_t size = line.size();
+    if (column >= size)
+        return size;
+    int64_t units = 0;
+    char_at(line, column, units);
+    column += units;
+    while (column < size && zero_width(line, column)) {
+        char_at(line, column, units);
+        column += units;
+    }
+    return column;
+}
+
+int64_t step_boundary(QStringView line, int64_t column)
+{
+    column = std::clamp<int64_t>(column, 0, line.size());
+    // Steps never run past a character of one or more cells, so the walk
+    // starts at the last such character before column.
+    int64_t from = column;
+    while (from > 0) {
+        --from;
+        if (line[from].isLowSurrogate() && from > 0 && line[from - 1].isHighSurrogate())
+            --from;
+        if (!zero_width(line, from))
+            break;
+    }
+    int64_t at = from;
+    for (int64_t next = next_step(line, at); next <= column && next > at; next = next_step(line, at))
+        at = next;
+    return at;
+}
+
+int64_t previous_step(QStringView line, int64_t column)
+{
+    column = step_boundary(line, column);
+    return column == 0 ? 0 : step_boundary(line, column - 1);
+}
+
+CellStep step_at(QStringView line, int64_t column, int64_t cell)
+{
+    const int64_t end = next_step(line, column);
+    return {column, end, cell, end > column ? step_cells(line, column, cell) : 0};
+}
+
+int64_t cells_before(QStringView line, int64_t column)
+{
+    column = std::min<int64_t>(column, line.size());
+    int64_t cell = 0;
+    for (int64_t at = 0; at < column;) {
+        const CellStep s = step_at(line, at, cell);
+        cell += s.cells;
+        at = s.end;
+    }
+    return cell;
+}
+
+int64_t line_cells(QStringView line)
+{
+    return cells_before(line, line.size());
+}
+
+int64_t column_at_cell(QStringView line, double cell)
+{
+    int64_t at = 0, x = 0;
+    while (at < line.size()) {
+        const CellStep s = step_at(line, at, x);
+        if (cell < double(x) + double(s.cells) / 2)
+            return at;
+        x += s.cells;
+        at = s.end;
+    }
+    return at;
+}
