@@ -59,7 +59,13 @@ std::size_t sequence_length(const unsigned char* p, const unsigned char* end)
 
 bool is_valid_utf8(const char* bytes, std::size_t size)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    return utf8_valid_prefix(bytes, size) == size;
+}
+
+std::size_t utf8_valid_prefix(const char* bytes, std::size_t size)
+{
+    const auto* start = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* p = start;
     const unsigned char* end = p + size;
     while (p < end) {
         // Reports are almost all ASCII: eight bytes at a time.
@@ -77,10 +83,18 @@ bool is_valid_utf8(const char* bytes, std::size_t size)
         }
         const std::size_t length = sequence_length(p, end);
         if (length == 0)
-            return false;
+            return std::size_t(p - start);
         p += length;
     }
-    return true;
+    return size;
+}
+
+std::size_t utf8_sequence_length(const char* bytes, std::size_t available)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    if (available == 0)
+        return 0;
+    return p[0] < 0x80 ? 1 : sequence_length(p, p + available);
 }
 
 QString windows1252_text(const char* bytes, std::size_t size)

@@ -15,6 +15,11 @@
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
 // no sequence cut short.
 bool is_valid_utf8(const char* bytes, std::size_t size);
+// How many bytes from the start are valid UTF-8 (size when all are).
+std::size_t utf8_valid_prefix(const char* bytes, std::size_t size);
+// The length of the well-formed UTF-8 character at bytes, of at most
+// `available` bytes; 0 when there is none.
+std::size_t utf8_sequence_length(const char* bytes, std::size_t available);
 
 // Each byte as Windows-1252. The five bytes that code page leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same

@@ -2,77 +2,43 @@
 
 #include <algorithm>
 
-#include "frontend/dialog_layer/text_decoding.h"
-
 namespace {
 
-// The offset of column within the UTF-8 bytes [begin, end): the start of
-// the sequence that holds it.
-int64_t utf8_offset(const char* data, int64_t begin, int64_t end, int64_t column)
-{
-    int64_t i = begin;
-    while (i < end) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        const int64_t units = b >= 0xF0 ? 2 : 1;
-        if (column < units)
-            break;
-        column -= units;
-        ++i;
-        while (i < end && (static_cast<unsigned char>(data[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return i;
-}
-
+// The byte offset of column within the line.
 int64_t column_offset(const TextDocument& doc, const LineSpan& span, int64_t column)
 {
-    column = std::max<int64_t>(column, 0);
-    if (!doc.utf8)
-        return span.begin + std::min(column, span.end - span.begin);
-    return utf8_offset(doc.bytes.data(), span.begin, span.end, column);
+    const char* bytes = doc.bytes.data() + span.begin;
+    return span.begin + bytes_of_units(encoding_at(doc, span.begin), bytes, span.end - span.begin, column);
+}
+
+// The columns of the line's bytes before offset.
+int64_t columns_before(const TextDocument& doc, const LineSpan& span, int64_t offset)
+{
+    const int64_t bytes = std::clamp(offset, span.begin, span.end) - span.begin;
+    return shown_units(encoding_at(doc, span.begin), doc.bytes.data() + span.begin, bytes);
 }
 
 }  // namespace
 
-int64_t utf8_units(const char* bytes, int64_t size)
+QString shown_bytes(const TextDocument& doc, const LineSpan& span, int64_t begin, int64_t end)
 {
-    int64_t units = 0;
-    for (int64_t i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        units += (b & 0xC0) != 0x80;
-        units += b >= 0xF0;
-    }
-    return units;
+    return shown_line_text(encoding_at(doc, span.begin), doc.bytes.data() + begin, end - begin);
 }
 
-QString decoded(const TextDocument& doc, const char* bytes, int64_t size)
+int64_t span_length(const TextDocument& doc, const LineSpan& span)
 {
-    if (doc.utf8)
-        return QString::fromUtf8(bytes, qsizetype(size));
-    return windows1252_text(bytes, std::size_t(size));
+    return columns_before(doc, span, span.end);
 }
 
 int64_t line_length(const TextDocument& doc, int64_t line)
 {
-    const LineSpan span = line_span(doc, line);
-    const int64_t bytes = span.end - span.begin;
-    return doc.utf8 ? utf8_units(doc.bytes.data() + span.begin, bytes) : bytes;
+    return span_length(doc, line_span(doc, line));
 }
 
 QString line_text(const TextDocument& doc, int64_t line)
 {
     const LineSpan span = line_span(doc, line);
-    return decoded(doc, doc.bytes.data() + span.begin, span.end - span.begin);
-}
-
-QString line_slice(const TextDocument& doc, int64_t line, int64_t first, int64_t count)
-{
-    const LineSpan span = line_span(doc, line);
-    const int64_t from = column_offset(doc, span, first);
-    LineSpan rest = span;
-    rest.begin = from;
-    const int64_t to = column_offset(doc, rest, count);
-    return decoded(doc, doc.bytes.data() + from, to - from);
+    return shown_bytes(doc, span, span.begin, span.end);
 }
 
 int64_t offset_of(const TextDocument& doc, TextPosition position)
@@ -83,9 +49,7 @@ int64_t offset_of(const TextDocument& doc, TextPosition position)
 TextPosition position_of(const TextDocument& doc, int64_t offset)
 {
     const int64_t line = line_of_offset(doc, offset);
-    const LineSpan span = line_span(doc, line);
-    const int64_t bytes = std::min(offset, span.end) - span.begin;
-    return {line, doc.utf8 ? utf8_units(doc.bytes.data() + span.begin, bytes) : bytes};
+    return {line, columns_before(doc, line_span(doc, line), offset)};
 }
 
 QString range_text(const TextDocument& doc, TextPosition from, TextPosition to)
@@ -98,7 +62,7 @@ QString range_text(const TextDocument& doc, TextPosition from, TextPosition to)
     text.reserve(qsizetype(std::max<int64_t>(offset_of(doc, to) - begin, 0)));
     for (int64_t line = from.line;; ++line) {
         const int64_t end = line == to.line ? column_offset(doc, span, to.column) : span.end;
-        text += decoded(doc, doc.bytes.data() + begin, end - begin);
+        text += shown_bytes(doc, span, begin, end);
         if (line == to.line || line + 1 >= doc.line_count)
             break;
         text += QLatin1Char('\n');

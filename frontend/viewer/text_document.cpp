@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "frontend/dialog_layer/text_decoding.h"
-#include "frontend/viewer/document_text.h"
+#include "frontend/viewer/text_cells.h"
 
 namespace {
 
@@ -49,11 +50,60 @@ LineSpan line_from(const TextDocument& doc, int64_t begin)
     return {begin, at, at + (crlf ? 2 : 1)};
 }
 
+namespace {
+
+// The start of the line that holds offset.
+int64_t start_of_line_at(const char* data, int64_t offset)
+{
+    while (offset > 0 && !is_break(data[offset - 1]))
+        --offset;
+    return offset;
+}
+
+// Lists the lines that are not plain UTF-8. Valid UTF-8 is skipped at
+// memory speed; only a line where it fails is looked at as a line.
+void find_other_lines(TextDocument& doc)
+{
+    const char* data = doc.bytes.data();
+    const int64_t size = doc.bytes.size();
+    doc.other_lines.clear();
+    for (int64_t at = 0; at < size;) {
+        const int64_t bad = at + int64_t(utf8_valid_prefix(data + at, std::size_t(size - at)));
+        if (bad == size)
+            break;
+        const LineSpan line = line_from(doc, start_of_line_at(data, bad));
+        const LineEncoding encoding = line_encoding_of(data + line.begin, line.end - line.begin);
+        doc.other_lines.push_back({line.begin, line.end, encoding});
+        at = line.next;
+    }
+}
+
+int64_t line_cells_of(const TextDocument& doc, const LineSpan& line)
+{
+    const char* data = doc.bytes.data() + line.begin;
+    const int64_t bytes = line.end - line.begin;
+    return line_cells(shown_line_text(encoding_at(doc, line.begin), data, bytes));
+}
+
+}  // namespace
+
+LineEncoding encoding_at(const TextDocument& doc, int64_t offset)
+{
+    const auto& lines = doc.other_lines;
+    const auto after = std::upper_bound(lines.begin(), lines.end(), offset,
+                                        [](int64_t at, const EncodedLine& l) { return at < l.begin; });
+    if (after == lines.begin() || offset > std::prev(after)->end)
+        return LineEncoding::utf8;
+    return std::prev(after)->encoding;
+}
+
 void index_document(TextDocument& doc)
 {
     const char* data = doc.bytes.data();
     const int64_t size = doc.bytes.size();
-    doc.utf8 = is_valid_utf8(data, std::size_t(size));
+    find_other_lines(doc);
+    // A line takes no more cells than it has bytes, but for its tabs.
+    const bool tabs = std::memchr(data, '\t', std::size_t(size)) != nullptr;
     doc.marks.assign(1, 0);
     doc.line_count = 1;
     doc.longest_line = 0;
@@ -61,10 +111,9 @@ void index_document(TextDocument& doc)
     for (;;) {
         const LineSpan line = line_from(doc, begin);
         const int64_t bytes = line.end - line.begin;
-        // A line has no more characters than bytes, so only a line longer
-        // in bytes than the longest so far needs counting.
-        if (bytes > doc.longest_line)
-            doc.longest_line = std::max(doc.longest_line, doc.utf8 ? utf8_units(data + line.begin, bytes) : bytes);
+        if (bytes > doc.longest_line ||
+            (tabs && std::memchr(data + line.begin, '\t', std::size_t(bytes)) != nullptr))
+            doc.longest_line = std::max(doc.longest_line, line_cells_of(doc, line));
         if (line.next == size && line.end == size)
             break;
         begin = line.next;

@@ -9,17 +9,25 @@
 #include <vector>
 
 #include "frontend/viewer/file_bytes.h"
+#include "frontend/viewer/line_encoding.h"
 
 // Every this many lines the index keeps a line start; a line between two is
 // found by scanning on from the one before.
 inline constexpr int64_t lines_per_mark = 32;
 
+// A line whose encoding is not plain UTF-8: its bytes [begin, end).
+struct EncodedLine {
+    int64_t begin = 0;
+    int64_t end = 0;
+    LineEncoding encoding = LineEncoding::utf8;
+};
+
 struct TextDocument {
     FileBytes bytes;
-    bool utf8 = true;             // valid UTF-8 as a whole; else Windows-1252
     int64_t line_count = 1;
-    int64_t longest_line = 0;     // in characters (UTF-16 units), breaks not counted
+    int64_t longest_line = 0;     // in cells, breaks not counted
     std::vector<int64_t> marks;   // the start of line k * lines_per_mark
+    std::vector<EncodedLine> other_lines;  // in order; every line not listed is UTF-8
 };
 
 // One line's bytes: [begin, end) without its break; next is where the
@@ -36,7 +44,10 @@ int64_t find_line_break(const char* data, int64_t from, int64_t size);
 // The line that starts at begin.
 LineSpan line_from(const TextDocument& doc, int64_t begin);
 
-// Decides the encoding and indexes the lines of doc.bytes.
+// The encoding of the line holding the byte at offset.
+LineEncoding encoding_at(const TextDocument& doc, int64_t offset);
+
+// Decides each line's encoding and indexes the lines of doc.bytes.
 void index_document(TextDocument& doc);
 
 // Reads and indexes the file. False, with the reason, when it cannot be read.

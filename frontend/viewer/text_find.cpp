@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <QList>
 
@@ -38,93 +39,154 @@ struct ByteSet {
     }
 };
 
-struct Matcher {
-    const char* data = nullptr;
-    int64_t size = 0;
-    std::string needle;            // in the file's encoding
-    unsigned char fold[256] = {};  // bytes equal when their folds are
-    bool code_points = false;      // UTF-8 text compared by folded characters
-    std::u32string folded;
-    ByteSet first, last;
-    int64_t last_at = 0;           // where `last` is checked, from a hit's start
-    int64_t max_start = 0;         // one past the last possible start
+// A part of the searched text between its line breaks, in each encoding a
+// line of the file may have.
+struct Segment {
+    std::string utf8;
+    std::u32string folded;      // its folded characters, for UTF-8 lines
+    std::string windows1252;
+    bool in_windows1252 = true;  // every character has a byte there
 };
 
-void identity_fold(Matcher& m)
+struct Matcher {
+    const TextDocument* doc = nullptr;
+    const char* data = nullptr;
+    int64_t size = 0;
+    std::vector<Segment> segments;  // one more than the text's line breaks
+    bool match_case = false;
+    bool code_points = false;       // UTF-8 lines compared by folded characters
+    unsigned char utf8_fold[256] = {};
+    unsigned char windows1252_fold[256] = {};
+    ByteSet first, last;
+    int64_t last_at = 0;            // where `last` is checked, from a hit's start
+    int64_t max_start = 0;          // one past the last possible start
+};
+
+void identity_fold(unsigned char* fold)
 {
     for (int b = 0; b < 256; ++b)
-        m.fold[b] = static_cast<unsigned char>(b);
+        fold[b] = static_cast<unsigned char>(b);
+}
+
+void ascii_fold(unsigned char* fold)
+{
+    identity_fold(fold);
+    for (int b = 'A'; b <= 'Z'; ++b)
+        fold[b] = static_cast<unsigned char>(b - 'A' + 'a');
 }
 
 // Windows-1252 letters with a case partner in the code page fold to it.
-void windows1252_fold(Matcher& m)
+void code_page_fold(unsigned char* fold)
 {
-    identity_fold(m);
+    identity_fold(fold);
     for (int b = 0x41; b < 256; ++b) {
         const char byte = static_cast<char>(b);
         std::string folded;
         if (windows1252_bytes(windows1252_text(&byte, 1).toCaseFolded(), folded) && folded.size() == 1)
-            m.fold[b] = static_cast<unsigned char>(folded[0]);
+            fold[b] = static_cast<unsigned char>(folded[0]);
     }
 }
 
-void ascii_fold(Matcher& m)
+// The searched text cut at its line breaks: CR LF, LF and a lone CR each
+// end a segment, as each ends a line of the file.
+std::vector<QString> split_at_breaks(const QString& text)
 {
-    identity_fold(m);
-    for (int b = 'A'; b <= 'Z'; ++b)
-        m.fold[b] = static_cast<unsigned char>(b - 'A' + 'a');
-}
-
-void byte_sets(Matcher& m)
-{
-    const auto n0 = static_cast<unsigned char>(m.needle.front());
-    const auto nl = static_cast<unsigned char>(m.needle.back());
-    for (int b = 0; b < 256; ++b) {
-        if (m.fold[b] == m.fold[n0])
-            m.first.add(static_cast<unsigned char>(b));
-        if (m.fold[b] == m.fold[nl])
-            m.last.add(static_cast<unsigned char>(b));
+    std::vector<QString> parts(1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            parts.emplace_back();
+        } else
+            parts.back() += c;
     }
-    m.last_at = int64_t(m.needle.size()) - 1;
-    m.max_start = m.size - m.last_at;
+    return parts;
 }
 
-// The lead bytes of the first character in each of its cases.
-void code_point_sets(Matcher& m, char32_t c)
+Segment segment_of(const QString& part)
+{
+    Segment s;
+    s.utf8 = part.toStdString();
+    for (char32_t c : part.toUcs4())
+        s.folded.push_back(QChar::toCaseFolded(c));
+    s.in_windows1252 = windows1252_bytes(part, s.windows1252);
+    return s;
+}
+
+bool is_ascii(const std::string& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// The lead bytes of a character in each of its cases.
+void add_cases(ByteSet& set, char32_t c)
 {
     const char32_t fold = QChar::toCaseFolded(c);
     for (char32_t v : {c, QChar::toLower(c), QChar::toUpper(c), QChar::toTitleCase(c)})
         if (QChar::toCaseFolded(v) == fold)
-            m.first.add(static_cast<unsigned char>(QString::fromUcs4(&v, 1).toUtf8().front()));
-    m.last.any();  // a hit's length in bytes is not known before it is matched
-    m.last_at = 0;
-    m.max_start = m.size;
+            set.add(static_cast<unsigned char>(QString::fromUcs4(&v, 1).toUtf8().front()));
+}
+
+// The bytes a hit can start with: its first character in every encoding
+// and case, or any line break when the text starts with one.
+void first_bytes(Matcher& m, const QString& text)
+{
+    const Segment& s = m.segments.front();
+    if (s.utf8.empty()) {
+        m.first.add('\r');
+        m.first.add('\n');
+        return;
+    }
+    const auto u0 = static_cast<unsigned char>(s.utf8.front());
+    for (int b = 0; b < 256; ++b)
+        if (m.utf8_fold[b] == m.utf8_fold[u0])
+            m.first.add(static_cast<unsigned char>(b));
+    if (m.code_points)
+        add_cases(m.first, text.toUcs4().front());
+    if (!m.doc->other_lines.empty() && s.in_windows1252) {
+        const auto w0 = static_cast<unsigned char>(s.windows1252.front());
+        for (int b = 0; b < 256; ++b)
+            if (m.windows1252_fold[b] == m.windows1252_fold[w0])
+                m.first.add(static_cast<unsigned char>(b));
+    }
+}
+
+// One text without breaks and the same bytes in either encoding: a hit
+// has a known length, and its last byte can be checked before the rest.
+void last_bytes(Matcher& m)
+{
+    const Segment& s = m.segments.front();
+    if (m.segments.size() == 1 && !m.code_points && is_ascii(s.utf8)) {
+        const auto nl = static_cast<unsigned char>(s.utf8.back());
+        for (int b = 0; b < 256; ++b)
+            if (m.utf8_fold[b] == m.utf8_fold[nl])
+                m.last.add(static_cast<unsigned char>(b));
+        m.last_at = int64_t(s.utf8.size()) - 1;
+    } else {
+        m.last.any();
+        m.last_at = 0;
+    }
+    m.max_start = m.size - m.last_at;
 }
 
 bool prepare(Matcher& m, const TextDocument& doc, const FindRequest& request)
 {
+    m.doc = &doc;
     m.data = doc.bytes.data();
     m.size = doc.bytes.size();
     if (request.text.isEmpty())
         return false;
-    if (!doc.utf8) {
-        if (!windows1252_bytes(request.text, m.needle))
-            return false;
-        request.match_case ? identity_fold(m) : windows1252_fold(m);
-    } else {
-        m.needle = request.text.toStdString();
-        bool ascii = std::all_of(m.needle.begin(), m.needle.end(), [](char c) { return (c & 0x80) == 0; });
-        if (request.match_case || ascii) {
-            request.match_case ? identity_fold(m) : ascii_fold(m);
-        } else {
-            m.code_points = true;
-            for (char32_t c : request.text.toUcs4())
-                m.folded.push_back(QChar::toCaseFolded(c));
-            code_point_sets(m, request.text.toUcs4().front());
-            return true;
-        }
-    }
-    byte_sets(m);
+    for (const QString& part : split_at_breaks(request.text))
+        m.segments.push_back(segment_of(part));
+    m.match_case = request.match_case;
+    const bool ascii = std::all_of(m.segments.begin(), m.segments.end(),
+                                   [](const Segment& s) { return is_ascii(s.utf8); });
+    m.code_points = !request.match_case && !ascii;
+    request.match_case ? identity_fold(m.utf8_fold) : ascii_fold(m.utf8_fold);
+    request.match_case ? identity_fold(m.windows1252_fold) : code_page_fold(m.windows1252_fold);
+    first_bytes(m, request.text);
+    last_bytes(m);
     return true;
 }
 
@@ -139,27 +201,64 @@ char32_t code_point_at(const char* data, int64_t i, int& length)
     return c;
 }
 
+// The end of a run of bytes equal to `bytes` under fold from j, or -1.
+int64_t bytes_at(const Matcher& m, int64_t j, const std::string& bytes, const unsigned char* fold)
+{
+    if (m.size - j < int64_t(bytes.size()))
+        return -1;
+    const auto* d = reinterpret_cast<const unsigned char*>(m.data) + j;
+    const auto* n = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        if (fold[d[k]] != fold[n[k]])
+            return -1;
+    return j + int64_t(bytes.size());
+}
+
+int64_t folded_at(const Matcher& m, int64_t j, const std::u32string& folded)
+{
+    for (char32_t want : folded) {
+        if (j >= m.size || utf8_sequence_length(m.data + j, std::size_t(m.size - j)) == 0)
+            return -1;
+        int length = 0;
+        if (QChar::toCaseFolded(code_point_at(m.data, j, length)) != want)
+            return -1;
+        j += length;
+    }
+    return j;
+}
+
+// A segment at j, in the encoding of the line it lies in.
+int64_t segment_at(const Matcher& m, int64_t j, const Segment& s)
+{
+    if (s.utf8.empty())
+        return j;
+    if (!m.doc->other_lines.empty() && encoding_at(*m.doc, j) == LineEncoding::windows1252)
+        return s.in_windows1252 ? bytes_at(m, j, s.windows1252, m.windows1252_fold) : -1;
+    return m.code_points ? folded_at(m, j, s.folded) : bytes_at(m, j, s.utf8, m.utf8_fold);
+}
+
+// The end of a line break at j, or -1.
+int64_t break_at(const Matcher& m, int64_t j)
+{
+    if (j >= m.size || (m.data[j] != '\r' && m.data[j] != '\n'))
+        return -1;
+    return j + ((m.data[j] == '\r' && j + 1 < m.size && m.data[j + 1] == '\n') ? 2 : 1);
+}
+
 // The end of a hit starting at i, or -1.
 int64_t match_at(const Matcher& m, int64_t i)
 {
-    if (m.code_points) {
-        int64_t j = i;
-        for (char32_t want : m.folded) {
-            if (j >= m.size)
-                return -1;
-            int length = 0;
-            if (QChar::toCaseFolded(code_point_at(m.data, j, length)) != want)
-                return -1;
-            j += length;
-        }
-        return j;
+    // A break in the text matches CR LF whole, never from its LF.
+    if (m.segments.front().utf8.empty() && i > 0 && m.data[i] == '\n' && m.data[i - 1] == '\r')
+        return -1;
+    int64_t j = i;
+    for (std::size_t k = 0; k < m.segments.size() && j >= 0; ++k) {
+        if (k > 0)
+            j = break_at(m, j);
+        if (j >= 0)
+            j = segment_at(m, j, m.segments[k]);
     }
-    const auto* d = reinterpret_cast<const unsigned char*>(m.data) + i;
-    const auto* n = reinterpret_cast<const unsigned char*>(m.needle.data());
-    for (std::size_t k = 0; k < m.needle.size(); ++k)
-        if (m.fold[d[k]] != m.fold[n[k]])
-            return -1;
-    return i + int64_t(m.needle.size());
+    return j;
 }
 
 bool candidate(const Matcher& m, int64_t i)
@@ -205,7 +304,7 @@ std::optional<FindHit> search_forward(const Matcher& m, int64_t lo, int64_t hi)
     int64_t i = lo;
 #ifdef __SSE2__
     if (vectors(m))
-        for (; i + 16 <= hi; i += 16)
+        for (; i + 16 <= hi && i + 16 + m.last_at <= m.size; i += 16)
             for (unsigned bits = candidates16(m, i); bits != 0; bits &= bits - 1) {
                 const int64_t at = i + __builtin_ctz(bits);
                 if (const int64_t end = match_at(m, at); end >= 0)

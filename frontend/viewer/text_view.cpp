@@ -13,6 +13,8 @@
 #include <climits>
 #include <cmath>
 
+#include "frontend/viewer/line_drawing.h"
+#include "frontend/viewer/text_cells.h"
 #include "frontend/viewer/view_accessible.h"
 #include "frontend/viewer/view_clipboard.h"
 
@@ -35,20 +37,6 @@ bool columns_line_up(const QFont& font)
     return true;
 }
 
-int clamped_int(int64_t n)
-{
-    return int(std::clamp<int64_t>(n, 0, INT_MAX));
-}
-
-// A control character would take no cell or a tab's width: one blank each.
-QString drawable(QString text)
-{
-    for (QChar& c : text)
-        if (c.unicode() < 0x20)
-            c = QLatin1Char(' ');
-    return text;
-}
-
 struct KeyMove {
     int key;
     CaretMove move, with_ctrl;
@@ -66,6 +54,11 @@ constexpr KeyMove key_moves[] = {
 };
 
 }  // namespace
+
+int clamped_int(int64_t n)
+{
+    return int(std::clamp<int64_t>(n, 0, INT_MAX));
+}
 
 QFont viewer_font()
 {
@@ -160,12 +153,21 @@ QSize TextView::text_size() const
     return QSize(clamped_int(width), clamped_int(height));
 }
 
+int64_t TextView::cell_of(TextPosition position) const
+{
+    return cells_before(line_text(*doc_, position.line), position.column);
+}
+
 QRect TextView::cell_rect(TextPosition position) const
 {
-    const qreal x = margin + qreal(position.column - horizontalScrollBar()->value()) * advance_;
+    const QString text = line_text(*doc_, position.line);
+    const int64_t column = step_boundary(text, position.column);
+    const int64_t cell = cells_before(text, column);
+    const int64_t cells = std::max<int64_t>(step_at(text, column, cell).cells, 1);
+    const qreal x = margin + qreal(cell - horizontalScrollBar()->value()) * advance_;
     const int64_t y = margin + (position.line - first_line()) * line_height_;
     return QRect(int(std::floor(x)), int(std::clamp<int64_t>(y, INT_MIN / 2, INT_MAX / 2)),
-                 int(std::ceil(advance_)), line_height_);
+                 int(std::ceil(qreal(cells) * advance_)), line_height_);
 }
 
 QRect TextView::caret_rect() const
@@ -179,9 +181,8 @@ TextPosition TextView::position_at(QPoint point) const
 {
     const int64_t row = (point.y() - margin) >= 0 ? (point.y() - margin) / line_height_ : -1;
     const int64_t line = std::clamp<int64_t>(first_line() + row, 0, doc_->line_count - 1);
-    const qreal cell = qreal(point.x() - margin) / advance_;
-    const int64_t column = horizontalScrollBar()->value() + int64_t(std::llround(std::max<qreal>(cell, 0)));
-    return {line, std::min(column, line_length(*doc_, line))};
+    const qreal cell = std::max<qreal>(qreal(point.x() - margin) / advance_, 0);
+    return {line, column_at_cell(line_text(*doc_, line), double(horizontalScrollBar()->value()) + cell)};
 }
 
 void TextView::update_scroll_bars()
@@ -204,34 +205,36 @@ void TextView::show_position(TextPosition position)
         v->setValue(clamped_int(position.line - lines + 1));
     QScrollBar* h = horizontalScrollBar();
     const int64_t columns = std::max<int64_t>(1, int64_t(qreal(viewport()->width() - 2 * margin - caret_width) / advance_));
-    if (position.column < h->value())
-        h->setValue(clamped_int(position.column));
-    else if (position.column > h->value() + columns)
-        h->setValue(clamped_int(position.column - columns));
+    const int64_t cell = cell_of(position);
+    if (cell < h->value())
+        h->setValue(clamped_int(cell));
+    else if (cell > h->value() + columns)
+        h->setValue(clamped_int(cell - columns));
 }
 
-void TextView::paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_column, int64_t columns)
+void TextView::paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_cell, int64_t cells)
 {
-    const QString text = drawable(line_slice(*doc_, line, first_column, columns));
+    const QString text = line_text(*doc_, line);
     const qreal baseline = y + ascent_;
+    const qreal x0 = margin - qreal(first_cell) * advance_;
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QPointF(margin, baseline), text);
+    draw_line_glyphs(painter, text, x0, baseline, advance_, first_cell, cells);
     const TextPosition s = selection_start(), e = selection_end();
     if (s == e || line < s.line || line > e.line)
         return;
-    // The selected columns, with one cell for a selected line break.
-    const int64_t from = line == s.line ? s.column : 0;
-    const int64_t to = line == e.line ? e.column : line_length(*doc_, line) + 1;
-    const qreal x0 = margin + qreal(std::max(from - first_column, int64_t(-1))) * advance_;
-    const qreal x1 = margin + qreal(std::min(to - first_column, columns + 1)) * advance_;
-    if (x1 <= x0)
+    // The selected cells, with one more for a selected line break.
+    const int64_t from = line == s.line ? cells_before(text, s.column) : 0;
+    const int64_t to = line == e.line ? cells_before(text, e.column) : line_cells(text) + 1;
+    const qreal x_from = x0 + qreal(std::max(from, first_cell - 1)) * advance_;
+    const qreal x_to = x0 + qreal(std::min(to, first_cell + cells + 1)) * advance_;
+    if (x_to <= x_from)
         return;
-    const QRectF band(x0, y, x1 - x0, line_height_);
+    const QRectF band(x_from, y, x_to - x_from, line_height_);
     painter.fillRect(band, palette().color(QPalette::Highlight));
     painter.save();
     painter.setClipRect(band);
     painter.setPen(palette().color(QPalette::HighlightedText));
-    painter.drawText(QPointF(margin, baseline), text);
+    draw_line_glyphs(painter, text, x0, baseline, advance_, first_cell, cells);
     painter.restore();
 }
 
@@ -240,12 +243,12 @@ void TextView::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
     painter.setFont(font());
-    const int64_t first_column = horizontalScrollBar()->value();
-    const int64_t columns = int64_t(qreal(viewport()->width()) / advance_) + 2;
+    const int64_t first_cell = horizontalScrollBar()->value();
+    const int64_t cells = int64_t(qreal(viewport()->width()) / advance_) + 2;
     const int64_t first = first_line();
     const int64_t rows = viewport()->height() / line_height_ + 1;
     for (int64_t k = 0; k < rows && first + k < doc_->line_count; ++k)
-        paint_line(painter, first + k, margin + qreal(k * line_height_), first_column, columns);
+        paint_line(painter, first + k, margin + qreal(k * line_height_), first_cell, cells);
     if (hasFocus())
         painter.fillRect(caret_rect(), palette().color(QPalette::Text));
 }

@@ -1,7 +1,8 @@
 // The viewer's view: a read-only text over a document's bytes. It draws only
-// the lines on screen, in a fixed-pitch font, so that a column is x divided
-// by the advance and a file of any size shows at once. A caret the usual
-// keys move, a selection by Shift or the mouse, Ctrl+A and Ctrl+C.
+// the lines on screen, in a fixed-pitch font on a grid of cells (a tab to
+// the next stop of eight, a wide character two cells), so that a file of
+// any size shows at once. A caret the usual keys move, a selection by
+// Shift or the mouse, Ctrl+A and Ctrl+C.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -61,7 +62,9 @@ private:
     // Moves the caret keeping the column that up and down keep to.
     void place_caret(TextPosition position, bool keep_anchor);
     void update_scroll_bars();
-    void paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_column, int64_t columns);
+    void paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_cell, int64_t cells);
+    // The cell at which a position's column starts in its line.
+    int64_t cell_of(TextPosition position) const;
     bool move_key(QKeyEvent* event);
 
     std::shared_ptr<const TextDocument> doc_;
@@ -71,6 +74,9 @@ private:
     int line_height_ = 16;
     int ascent_ = 12;
 };
+
+// A count for Qt's int-sized scroll ranges and offsets: 0 to INT_MAX.
+int clamped_int(int64_t n);
 
 // The fixed-pitch font the view draws in.
 QFont viewer_font();

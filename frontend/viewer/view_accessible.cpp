@@ -57,8 +57,7 @@ private:
         for (int64_t line = 0; line < doc_.line_count; ++line) {
             if (line % lines_per_mark == 0)
                 mark_offsets_.push_back(at);
-            const char* p = doc_.bytes.data() + span.begin;
-            at += (doc_.utf8 ? utf8_units(p, span.end - span.begin) : span.end - span.begin) + 1;
+            at += span_length(doc_, span) + 1;
             span = line_from(doc_, span.next);
         }
         total_ = at - 1;  // no LF after the last line
@@ -69,11 +68,6 @@ private:
     int64_t total_ = 0;
 };
 
-int clamped(int64_t n)
-{
-    return int(std::clamp<int64_t>(n, 0, INT_MAX));
-}
-
 class ViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ViewAccessible(TextView* view)
@@ -82,7 +76,7 @@ public:
     }
 
     TextView* view() const { return static_cast<TextView*>(widget()); }
-    int offset_of(TextPosition p) const { return clamped(offsets_.offset(p)); }
+    int offset_of(TextPosition p) const { return clamped_int(offsets_.offset(p)); }
     TextPosition position_of(int offset) const { return offsets_.position(offset); }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -124,7 +118,7 @@ public:
     {
         return range_text(view()->document(), position_of(start), position_of(end));
     }
-    int characterCount() const override { return clamped(offsets_.count()); }
+    int characterCount() const override { return clamped_int(offsets_.count()); }
     QRect characterRect(int offset) const override
     {
         const QRect cell = view()->cell_rect(position_of(offset));

@@ -45,19 +45,19 @@ TEST(ViewerDocument, LinesLengthsAndEncodingFromOnePass)
     struct Case {
         const char* name;
         std::string bytes;
-        int64_t lines, longest;
-        bool utf8;
+        int64_t lines, longest;  // longest in cells
+        LineEncoding first;      // of the first line
         QString last_line;
     };
     const Case cases[] = {
-        {"empty", "", 1, 0, true, ""},
-        {"no final break", "ab\r\ncde", 2, 3, true, "cde"},
-        {"final CR LF", "ab\r\ncde\r\n", 3, 3, true, ""},
-        {"lone CR and CR CR LF", "a\rbb\r\r\nc", 4, 2, true, "c"},
-        {"UTF-8 counted in characters", "\xc3\xa2\xc3\xa2\xc3\xa2\nabcd", 2, 4, true, "abcd"},
-        {"a four-byte character is two units", "\xf0\x9f\x98\x80\n", 2, 2, true, ""},
-        {"Windows-1252 a byte each", "\xe2\xe2\xe2\xe2\xe2\na\n\x80", 3, 5, false, QString(QChar(0x20AC))},
-        {"only breaks", "\n\n\n", 4, 0, true, ""},
+        {"empty", "", 1, 0, LineEncoding::utf8, ""},
+        {"no final break", "ab\r\ncde", 2, 3, LineEncoding::utf8, "cde"},
+        {"final CR LF", "ab\r\ncde\r\n", 3, 3, LineEncoding::utf8, ""},
+        {"lone CR and CR CR LF", "a\rbb\r\r\nc", 4, 2, LineEncoding::utf8, "c"},
+        {"UTF-8 counted in characters", "\xc3\xa2\xc3\xa2\xc3\xa2\nabcd", 2, 4, LineEncoding::utf8, "abcd"},
+        {"a four-byte character is two units", "\xf0\x9f\x98\x80\n", 2, 2, LineEncoding::utf8, ""},
+        {"Windows-1252 a byte each", "\xe2\xe2\xe2\xe2\xe2\na\n\x80", 3, 5, LineEncoding::windows1252, QString(QChar(0x20AC))},
+        {"only breaks", "\n\n\n", 4, 0, LineEncoding::utf8, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +65,7 @@ TEST(ViewerDocument, LinesLengthsAndEncodingFromOnePass)
         set_bytes(doc, c.bytes);
         EXPECT_EQ(doc.line_count, c.lines);
         EXPECT_EQ(doc.longest_line, c.longest);
-        EXPECT_EQ(doc.utf8, c.utf8);
+        EXPECT_EQ(encoding_at(doc, 0), c.first);
         EXPECT_EQ(line_text(doc, doc.line_count - 1), c.last_line);
     }
 }
@@ -92,7 +92,9 @@ TEST(ViewerDocument, EveryLineAndOffsetAcrossTheIndexMarks)
         EXPECT_EQ(line_text(doc, int64_t(k)), QString::fromStdString(lines[k]));
         const TextPosition middle{int64_t(k), int64_t(lines[k].size() / 2)};
         EXPECT_EQ(position_of(doc, offset_of(doc, middle)), middle);
-        EXPECT_EQ(line_slice(doc, int64_t(k), 1, 3), QString::fromStdString(lines[k].substr(std::min<std::size_t>(1, lines[k].size()), 3)));
+        const int64_t size = int64_t(lines[k].size());
+        EXPECT_EQ(range_text(doc, {int64_t(k), std::min<int64_t>(1, size)}, {int64_t(k), std::min<int64_t>(4, size)}),
+                  QString::fromStdString(lines[k].substr(std::min<std::size_t>(1, lines[k].size()), 3)));
         all += QString::fromStdString(lines[k]) + (k + 1 < lines.size() ? "\n" : "");
     }
     EXPECT_EQ(whole_text(doc), all);
@@ -173,7 +175,7 @@ TEST(ViewerFind, CaseEncodingAndMisses)
         {"Windows-1252 cannot hold the text", "abc\xe9", QString::fromUtf8("\xe4\xb8\xad"), false, true, 0, -1, -1},
         {"UTF-8 letters fold", "x \xc4\x82nc\xc4\x83rcare", QString::fromUtf8("\xc4\x83NC\xc4\x82"), false, true, 0, 2, 8},
         {"UTF-8 exact bytes", "x \xc4\x82nc", QString::fromUtf8("\xc4\x82n"), true, true, 0, 2, 5},
-        {"no break inside a hit of CR LF", "ab\r\ncd", "b\nc", false, true, 0, -1, -1},
+        {"a break in the text matches CR LF whole", "ab\r\ncd", "b\nc", false, true, 0, 1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

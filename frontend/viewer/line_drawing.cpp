@@ -1,0 +1,65 @@
+#include "frontend/viewer/line_drawing.h"
+
+#include <QFontMetricsF>
+
+#include "frontend/viewer/text_cells.h"
+
+namespace {
+
+// Printable ASCII takes one cell of the fixed-pitch font: runs of it go to
+// the painter in one call.
+bool plain(QStringView line, const CellStep& s)
+{
+    const char16_t c = line[s.begin].unicode();
+    return s.end == s.begin + 1 && c >= 0x20 && c < 0x7F;
+}
+
+// Blanks: tabs and control characters take their cells and draw nothing.
+bool blank(QStringView line, const CellStep& s)
+{
+    const char16_t c = line[s.begin].unicode();
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+void draw_step(QPainter& painter, QStringView line, const CellStep& s, qreal x, qreal baseline, qreal advance)
+{
+    if (blank(line, s))
+        return;
+    // A soft hyphen shows as the hyphen it stands for.
+    const QString glyphs = line[s.begin] == QChar(0xAD) ? QStringLiteral("-") : line.mid(s.begin, s.end - s.begin).toString();
+    const qreal width = QFontMetricsF(painter.font()).horizontalAdvance(glyphs);
+    const qreal room = qreal(s.cells) * advance;
+    painter.drawText(QPointF(x + std::max<qreal>((room - width) / 2, 0), baseline), glyphs);
+}
+
+}  // namespace
+
+void draw_line_glyphs(QPainter& painter, const QString& line, qreal x0, qreal baseline, qreal advance,
+                      int64_t first_cell, int64_t cells)
+{
+    const int64_t last_cell = first_cell + cells;
+    QString run;
+    int64_t run_cell = 0;
+    const auto flush = [&] {
+        if (!run.isEmpty())
+            painter.drawText(QPointF(x0 + qreal(run_cell) * advance, baseline), run);
+        run.clear();
+    };
+    int64_t cell = 0;
+    for (int64_t at = 0; at < line.size() && cell < last_cell;) {
+        const CellStep s = step_at(line, at, cell);
+        if (cell + s.cells > first_cell || s.cells == 0) {
+            if (plain(line, s)) {
+                if (run.isEmpty())
+                    run_cell = cell;
+                run += line[s.begin];
+            } else {
+                flush();
+                draw_step(painter, line, s, x0 + qreal(cell) * advance, baseline, advance);
+            }
+        }
+        cell += s.cells;
+        at = s.end;
+    }
+    flush();
+}

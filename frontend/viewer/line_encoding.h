@@ -1,0 +1,29 @@
+// Each line of a viewed file in its own encoding. A report mixes texts from
+// several files: a UTF-8 problem title beside units written in Windows-1252,
+// so one rule for the whole file would show one of them wrong. A line is
+// UTF-8 where it is valid UTF-8, else Windows-1252; a letter cut at a
+// field's end (an incomplete sequence at the line's end or before a blank)
+// leaves a UTF-8 line UTF-8 and shows as one U+FFFD.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+enum class LineEncoding : unsigned char {
+    utf8,         // valid UTF-8 throughout
+    utf8_cut,     // UTF-8 with letters cut at a field's end
+    windows1252,
+};
+
+// The encoding of one line's bytes (without its break).
+LineEncoding line_encoding_of(const char* bytes, int64_t size);
+
+// Columns are UTF-16 units of the shown text: the units of a line's first
+// `size` bytes, and the bytes of its first `columns` units (within
+// [0, size], never inside a character).
+int64_t shown_units(LineEncoding encoding, const char* bytes, int64_t size);
+int64_t bytes_of_units(LineEncoding encoding, const char* bytes, int64_t size, int64_t columns);
+
+// The text that bytes of a line show.
+QString shown_line_text(LineEncoding encoding, const char* bytes, int64_t size);
