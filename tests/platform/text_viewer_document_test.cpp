@@ -189,3 +189,92 @@ TEST(ViewerFind, CaseEncodingAndMisses)
         }
     }
 }
+
+namespace {
+
+const QString replacement(QChar::ReplacementCharacter);
+
+}  // namespace
+
+// A report mixes texts from several files: each line shows in its own
+// encoding, and a UTF-8 letter cut at a field's end leaves its line UTF-8.
+TEST(ViewerDocument, EachLineInItsOwnEncoding)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;  // one line
+        LineEncoding encoding;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a UTF-8 title", "Cl\xc4\x83" "dire caf\xc3\xa9", LineEncoding::utf8, QString::fromUtf8("Clădire café")},
+        {"a Windows-1252 unit", "m\xb2", LineEncoding::windows1252, QString::fromUtf8("m²")},
+        {"cut at the line's end", "Cl\xc4\x83" "dire \xc8", LineEncoding::utf8_cut, QString::fromUtf8("Clădire ") + replacement},
+        {"cut before a blank, with a continuation byte", "kN \xe2\x80 m", LineEncoding::utf8_cut,
+         "kN " + replacement + " m"},
+        {"two cuts, each one character", "\xc4\x83\xc8 \xf0\x9f\x98", LineEncoding::utf8_cut,
+         QString::fromUtf8("ă") + replacement + " " + replacement},
+        {"a Windows-1252 letter ending a word is no cut", "caf\xe9 kN", LineEncoding::windows1252,
+         QString::fromUtf8("café kN")},
+        {"an invalid byte inside the line", "\xc4\x83\xc8x", LineEncoding::windows1252, QString::fromUtf8("ÄƒÈx")},
+        {"a lead no character starts with", "\xc4\x83 \xc0 ", LineEncoding::windows1252, QString::fromUtf8("Äƒ À ")},
+        {"the start of a surrogate is no letter", "\xc4\x83\xed\xa0 ", LineEncoding::windows1252,
+         QString::fromUtf8("Äƒí\u00a0 ")},
+    };
+    std::string file;
+    QString all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextDocument doc;
+        set_bytes(doc, c.bytes);
+        EXPECT_EQ(encoding_at(doc, 0), c.encoding);
+        EXPECT_EQ(line_text(doc, 0), c.shown);
+        EXPECT_EQ(line_length(doc, 0), c.shown.size());
+        for (int64_t column = 0; column <= c.shown.size(); ++column)
+            EXPECT_EQ(range_text(doc, {0, 0}, {0, column}), c.shown.left(column)) << "column " << column;
+        file += c.bytes + "\r\n";
+        all += c.shown + "\n";
+    }
+    TextDocument doc;
+    set_bytes(doc, file);
+    EXPECT_EQ(whole_text(doc).toStdString(), all.toStdString()) << "each line keeps its encoding within one file";
+    EXPECT_EQ(doc.longest_line, QString::fromUtf8("Clădire café").size());
+}
+
+// Find over lines of both encodings, and line breaks in the searched text.
+TEST(ViewerFind, EachLineInItsEncodingAndBreaksOfEveryKind)
+{
+    // "Clădire café" (UTF-8), CR LF, "m² café" (Windows-1252), LF, "end", CR, "x".
+    const std::string mixed = "Cl\xc4\x83" "dire caf\xc3\xa9\r\nm\xb2 caf\xe9\nend\rx";
+    struct Case {
+        const char* name;
+        QString needle;
+        bool match_case, down;
+        int64_t from;
+        int64_t begin, end;  // begin -1: no hit
+    };
+    const Case cases[] = {
+        {"a UTF-8 line", QString::fromUtf8("café"), true, true, 0, 9, 14},
+        {"a Windows-1252 line", QString::fromUtf8("café"), true, true, 10, 19, 23},
+        {"folded in either", QString::fromUtf8("CAFÉ"), false, true, 10, 19, 23},
+        {"a character only Windows-1252 lines hold as one byte", QString::fromUtf8("m²"), false, true, 0, 16, 18},
+        {"across CR LF, each part in its line's encoding", QString::fromUtf8("café\nm²"), false, true, 0, 9, 18},
+        {"across LF", QString::fromUtf8("é\nend"), false, true, 0, 22, 27},
+        {"across a lone CR", "end\nx", false, true, 0, 24, 29},
+        {"a CR LF in the text matches a lone CR", "end\r\nx", false, true, 0, 24, 29},
+        {"a text starting with a break takes CR LF whole", "\nm", false, false, 30, 14, 17},
+        {"a break matches no letter", "dire\ncaf", false, true, 0, -1, -1},
+    };
+    TextDocument doc;
+    set_bytes(doc, mixed);
+    ASSERT_EQ(encoding_at(doc, 16), LineEncoding::windows1252);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hit = find_text(doc, {c.needle, c.match_case, c.down}, c.from);
+        ASSERT_EQ(hit.has_value(), c.begin >= 0);
+        if (hit) {
+            EXPECT_EQ(hit->begin, c.begin);
+            EXPECT_EQ(hit->end, c.end);
+        }
+    }
+}

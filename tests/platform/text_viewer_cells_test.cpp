@@ -1,0 +1,149 @@
+// What is drawn and where the caret falls agree: tabs stop every eight
+// cells, a character is one caret step, wide characters take two cells and
+// zero-width ones none, on the grid the view draws and the caret uses.
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/viewer/text_cells.h"
+#include "frontend/viewer/text_view.h"
+
+namespace {
+
+const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");  // U+1F600, a surrogate pair
+
+struct CellsCase {
+    const char* name;
+    QString line;
+    std::vector<int64_t> steps;  // every caret stop, in columns
+    std::vector<int64_t> cells;  // the cell of each stop
+};
+
+const CellsCase cells_cases[] = {
+    {"ASCII", "ab", {0, 1, 2}, {0, 1, 2}},
+    {"a tab runs to the next stop of eight", "a\tb", {0, 1, 2, 3}, {0, 1, 8, 9}},
+    {"a tab at a stop takes eight cells", "abcdefgh\tX", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 17}},
+    {"two tabs", "\t\t", {0, 1, 2}, {0, 8, 16}},
+    {"an emoji is one step of two cells", "a" + emoji + "b", {0, 1, 3, 4}, {0, 1, 3, 4}},
+    {"a soft hyphen shows in its cell", QString::fromUtf8("a\u00adb"), {0, 1, 2, 3}, {0, 1, 2, 3}},
+    {"a combining mark rides on its letter", QString::fromUtf8("e\u0301x"), {0, 2, 3}, {0, 1, 2}},
+    {"a zero-width space takes no cell", QString::fromUtf8("a\u200bb"), {0, 2, 3}, {0, 1, 2}},
+    {"a wide letter takes two cells", QString::fromUtf8("\u4e2dx"), {0, 1, 2}, {0, 2, 3}},
+    {"a mark with nothing before it is a step of its own", QString::fromUtf8("\u0301a"), {0, 1, 2}, {0, 1, 2}},
+    {"a control character is one blank cell", QString::fromUtf8("a\u0001b"), {0, 1, 2, 3}, {0, 1, 2, 3}},
+};
+
+}  // namespace
+
+TEST(ViewerCells, StepsAndCellsOfEachKindOfCharacter)
+{
+    for (const CellsCase& c : cells_cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int64_t> steps{0};
+        for (int64_t at = 0; at < c.line.size();)
+            steps.push_back(at = next_step(c.line, at));
+        EXPECT_EQ(steps, c.steps);
+        for (std::size_t k = 0; k < c.steps.size(); ++k) {
+            EXPECT_EQ(cells_before(c.line, c.steps[k]), c.cells[k]) << "stop " << k;
+            if (k > 0) {
+                EXPECT_EQ(previous_step(c.line, c.steps[k]), c.steps[k - 1]);
+                // Inside a step every column falls back to the step's start.
+                for (int64_t inside = c.steps[k - 1]; inside < c.steps[k]; ++inside)
+                    EXPECT_EQ(step_boundary(c.line, inside), c.steps[k - 1]);
+            }
+            // A point a quarter cell into a stop's cell takes that stop.
+            EXPECT_EQ(column_at_cell(c.line, double(c.cells[k]) + 0.25), c.steps[k]);
+        }
+        EXPECT_EQ(line_cells(c.line), c.cells.back());
+    }
+}
+
+namespace {
+
+struct Ink {
+    int first = -1;  // the first and last pixel columns with ink, -1 for none
+    int last = -1;
+};
+
+// The pixel columns of a grabbed row band holding anything but the base colour.
+Ink ink_in(const QImage& image, const QRect& band)
+{
+    const QRgb base = image.pixel(band.left(), band.top());
+    Ink ink;
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            if (image.pixel(x, y) != base) {
+                if (ink.first < 0)
+                    ink.first = x;
+                ink.last = x;
+                break;
+            }
+    return ink;
+}
+
+std::shared_ptr<TextDocument> document_of(const std::string& bytes)
+{
+    auto doc = std::make_shared<TextDocument>();
+    doc->bytes.allocate(int64_t(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), doc->bytes.writable());
+    doc->bytes.set_size(int64_t(bytes.size()));
+    index_document(*doc);
+    return doc;
+}
+
+}  // namespace
+
+// The letter after each kind of character is drawn in the cell the caret
+// gives it, and nothing is drawn in the cells a tab or a blank takes.
+TEST(ViewerCells, TheLetterAfterEachCharacterIsDrawnInItsCaretCell)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int64_t x_column;  // the column of the final X
+        int64_t x_cell;    // the cell the caret gives it
+    };
+    const Case cases[] = {
+        {"a tab", "\tX", 1, 8},
+        {"a letter and a tab", "ab\tX", 3, 8},
+        {"a soft hyphen (Windows-1252)", "a\xad" "X", 2, 2},
+        {"a combining mark", "e\xcc\x81X", 2, 1},
+        {"a zero-width space", "a\xe2\x80\x8bX", 2, 1},
+        {"a wide letter", "\xe4\xb8\xadX", 1, 2},
+        {"an emoji", "\xf0\x9f\x98\x80X", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextView view(document_of(c.bytes));
+        view.resize(400, 120);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QRect x_cell = view.cell_rect({0, c.x_column});
+        const QRect first_cell = view.cell_rect({0, 0});
+        const qreal advance = QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('0'));
+        EXPECT_NEAR(x_cell.left() - first_cell.left(), advance * qreal(c.x_cell), 1.0) << "the caret's cell for X";
+        const QImage image = view.viewport()->grab().toImage();
+        const QRect band(x_cell.left(), x_cell.top(), x_cell.width(), x_cell.height());
+        const Ink x = ink_in(image, band);
+        EXPECT_GE(x.first, x_cell.left()) << "X is drawn in its cell";
+        EXPECT_GT(x.last, x.first);
+        const Ink after = ink_in(image, band.translated(x_cell.width(), 0));
+        EXPECT_EQ(after.first, -1) << "nothing after X";
+    }
+    // A tab's cells stay blank.
+    TextView view(document_of("\tX"));
+    view.resize(400, 120);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QRect tab = view.cell_rect({0, 0});
+    const QImage image = view.viewport()->grab().toImage();
+    EXPECT_EQ(ink_in(image, QRect(tab.left() + 1, tab.top(), tab.width() - 2, tab.height())).first, -1);
+}
