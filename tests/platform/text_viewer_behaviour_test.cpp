@@ -45,6 +45,19 @@ std::string report_text()
     return text;
 }
 
+// The report as the viewer shows it, LF between lines, made from the text
+// written rather than from the viewer's own reading; up to `to` if given.
+QString shown_report(std::optional<TextPosition> to = std::nullopt)
+{
+    const QString shown = QString::fromStdString(report_text()).replace("\r\n", "\n");
+    if (!to)
+        return shown;
+    qsizetype at = 0;
+    for (int64_t k = 0; k < to->line; ++k)
+        at = shown.indexOf('\n', at) + 1;
+    return shown.left(at + to->column);
+}
+
 struct ViewerBehaviour : testing::Test {
     fs::path dir;
     std::string path;
@@ -113,7 +126,7 @@ TEST_F(ViewerBehaviour, KeysMoveTheCaretAndShiftSelects)
         keys(c.keys);
         const TextPosition caret = c.caret.line < 0 ? TextPosition{view->page_lines(), 0} : c.caret;
         EXPECT_EQ(view->caret(), caret);
-        EXPECT_EQ(view->selected_text(), c.selected ? *c.selected : range_text(view->document(), {0, 0}, caret));
+        EXPECT_EQ(view->selected_text(), c.selected ? *c.selected : shown_report(caret));
         EXPECT_TRUE(view->viewport()->rect().contains(view->caret_rect())) << "the caret stays in view";
     }
     EXPECT_EQ(view->selection_start(), (TextPosition{0, 0}));
@@ -205,7 +218,7 @@ TEST_F(ViewerBehaviour, ScreenReadersReadRangesCaretAndSelection)
     ASSERT_TRUE(a);
     QAccessibleTextInterface* t = a->textInterface();
     ASSERT_TRUE(t);
-    const QString all = whole_text(*view);
+    const QString all = shown_report();
     EXPECT_EQ(t->characterCount(), all.size());
     EXPECT_EQ(t->text(20, 40), all.mid(20, 20));
     view->set_caret({2, 3}, false);
