@@ -90,7 +90,9 @@ void read_title(DialogObject& dialog)
 
 void show_load_texts(DialogObject& dialog)
 {
-    DLGSTORETEXT(dialog, PROBLEM_TITLE_TEXT, text_in_field(std::string_view(problem_title.data(), problem_title.size()), 60));
+    // Stored as shown: problem_title itself keeps its bytes for the report.
+    DLGSTORETEXT(dialog, PROBLEM_TITLE_TEXT,
+                 shown_utf8_in_field(std::string_view(problem_title.data(), problem_title.size()), 60));
     DLGSTORETEXT(dialog, WORKING_DIRECTORY_TEXT, working_directory);
     DLGSTORETEXT(dialog, TIME_STEP_TEXT, time_step_text(control_data.dt, control_data.nsteps));
 }

@@ -28,12 +28,12 @@ int32_t readable_elements()
         0, std::min<int64_t>(control_data.nelem, int64_t(element_table.size())));
 }
 
-// The stress unit, cut at 20 characters as the page holds it.
+// The stress unit, cut at 20 bytes as the page holds it, in UTF-8.
 std::string stress_unit()
 {
     std::string unit =
         trimmed_text(control_data.force_unit) + "/" + trimmed_text(control_data.area_unit);
-    unit = std::string(text_in_field(unit, 20));
+    unit = shown_utf8_in_field(unit, 20);
     while (!unit.empty() && unit.back() == ' ')
         unit.pop_back();
     return unit;

@@ -136,6 +136,14 @@ std::string shown_utf8(std::string_view bytes)
     return windows1252_text(bytes.data(), bytes.size()).toStdString();
 }
 
+std::string shown_utf8_in_field(std::string_view text, std::size_t room)
+{
+    if (is_valid_utf8(text.data(), text.size()))
+        return std::string(text_in_field(text, room));
+    const std::string_view part = text.substr(0, room);
+    return windows1252_text(part.data(), part.size()).toStdString();
+}
+
 bool windows1252_bytes(QStringView text, std::string& bytes)
 {
     bytes.clear();

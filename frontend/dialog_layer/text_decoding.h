@@ -2,7 +2,8 @@
 // writes code page 1252, while files made here are UTF-8: a text that is
 // valid UTF-8 is taken as UTF-8, any other as Windows-1252. The dialogs and
 // the viewer both show texts by this one rule; the bytes themselves are kept
-// as read (the report writes them back unchanged).
+// as read (the report writes them back unchanged). A text cut to a dialog's
+// field is stored as it shows, in UTF-8, the rule decided on the whole text.
 #pragma once
 
 #include <QString>
@@ -36,6 +37,12 @@ std::string_view text_in_field(std::string_view text, std::size_t room);
 
 // The same text as UTF-8, for the message boxes, which take UTF-8.
 std::string shown_utf8(std::string_view bytes);
+
+// What a field of `room` bytes shows of a text, as UTF-8: the rule is decided
+// on the whole text, then a UTF-8 text is cut as text_in_field cuts it and a
+// Windows-1252 one at the byte count. Its part then reads as the whole text
+// does, even where the bytes kept by the cut would pass for UTF-8 alone.
+std::string shown_utf8_in_field(std::string_view text, std::size_t room);
 
 // The Windows-1252 bytes of a text; false when a character has none.
 bool windows1252_bytes(QStringView text, std::string& bytes);

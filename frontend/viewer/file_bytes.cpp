@@ -49,8 +49,15 @@ FileBytes::~FileBytes()
         ::munmap(data_, std::size_t(capacity_));
 }
 
+// The earlier room goes first, so that a second file never holds two copies
+// at once; the object is empty (and still valid) until the new room is in.
 bool FileBytes::allocate(int64_t size)
 {
+    if (data_)
+        ::munmap(data_, std::size_t(capacity_));
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
     if (size <= 0)
         return true;
     void* p = ::mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

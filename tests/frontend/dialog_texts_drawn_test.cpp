@@ -353,6 +353,46 @@ TEST_F(DrawnTexts, EveryStaticTextOfTheWidestValuesIsPaintedWholeOnItsOwnLines)
     });
 }
 
+// A title or stress unit longer than its field is drawn as the whole text
+// reads. The Windows-1252 texts' first 60 and 20 bytes would pass for UTF-8
+// ("\u00e7", "\u00e9"); the lone bytes after them decide. The UTF-8 texts
+// end before the letter their field's end would split.
+TEST_F(DrawnTexts, TitleAndStressUnitLongerThanTheirFieldReadAsTheWholeText)
+{
+    struct Load {
+        const char* what;
+        std::string title;
+        std::string force_unit;
+        std::string area_unit;
+        QString title_drawn;
+        QString unit_drawn;
+    };
+    const std::string utf8_start = "Cadru cu patru niveluri, El Centro 1940 NS, 0.35 g, amortiz";
+    const Load loads[] = {
+        {"Windows-1252", "Fa\xc3\xa7" "ade panels, wind load case 3, modal damping 5 %, run 123 \xe9t\xe9",
+         "t\xc3\xa9", "square metres, m\xb2",
+         QString::fromUtf8("Fa\xc3\x83\xc2\xa7" "ade panels, wind load case 3, modal damping 5 %, run 123"),
+         QString::fromUtf8("t\xc3\x83\xc2\xa9/square metres, m")},
+        {"UTF-8", utf8_start + "\xc4\x83" "ri 5 %", "kN", "square metres, m\xc2\xb2",
+         QString::fromStdString(utf8_start), "kN/square metres, m"},
+    };
+    ASSERT_EQ(utf8_start.size(), 59u);
+    run_program([&] {
+        for (const Load& l : loads) {
+            SCOPED_TRACE(l.what);
+            WorkdirModel m = chain_model(3, 2, 2);
+            m.title = l.title;
+            m.control.force_unit = l.force_unit;
+            m.control.area_unit = l.area_unit;
+            begin_and_pick(write_dir(std::string("Case_") + l.what, m));
+            show_tab(0);
+            expect_lines_whole(control(main_dialog, PROBLEM_TITLE_TEXT), {l.title_drawn}, "the title");
+            show_tab(2);
+            expect_lines_whole(control(stress_page, STRESS_UNIT_TEXT), {l.unit_drawn}, "the stress unit");
+        }
+    });
+}
+
 // The one text that can outgrow any box: a path breaks after a "/" onto the
 // lines its box has, each line whole, and the whole path is the tool tip.
 TEST_F(DrawnTexts, WorkingDirectoryBreaksAfterASlashAndKeepsThePathAsToolTip)

@@ -17,11 +17,6 @@
 
 #include <gtest/gtest.h>
 
-// The end-to-end runs start without button images.
-#ifndef BUTTON_IMAGE_DIR
-#define BUTTON_IMAGE_DIR ""
-#endif
-
 #include "frontend/app_state.h"
 #include "frontend/dialog_layer/dialog_layer.h"
 #include "frontend/handlers.h"

@@ -18,6 +18,11 @@
 #include "platform/files.h"
 #include "tests/support/temp_pattern.h"
 
+// Tests built without the button images start without them.
+#ifndef BUTTON_IMAGE_DIR
+#define BUTTON_IMAGE_DIR ""
+#endif
+
 class StartDirectory {
 public:
     // With images, the start directory holds uir/ with the three button images.

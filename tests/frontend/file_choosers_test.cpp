@@ -1,8 +1,14 @@
-// The working-directory and save-file choosers, answered by a scripted platform.
+// The working-directory and save-file choosers, answered by a scripted
+// platform, and once as the user sees them on the system's own chooser.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "frontend/file_choosers.h"
+#include "platform/files.h"
 #include "results/shared_state.h"
+#include "tests/frontend/entry_run.h"
+#include "tests/platform/chooser_reading.h"
 #include "tests/support/scripted_platform.h"
 
 namespace {
@@ -84,17 +90,56 @@ TEST_F(ChoosersFixture, SaveChooserGivesTheFullPathOrLeavesTheProposedName)
     }
 }
 
-TEST_F(ChoosersFixture, TheSaveChooserSaysSaveAndTheLoadChooserOpen)
+// Both choosers as the user meets them, on the system's own chooser: each
+// shows its title, filters, directory and proposed name, its button reads
+// what it is for, and accepting the proposed name gives the caller its path.
+TEST(ShownChoosers, EachShowsWhatItAsksForAndSaysOpenOrSave)
 {
-    platform.expect_chooser(working_directory_chooser(false, ""));
-    platform.expect_chooser(save_chooser(working_directory, false, ""));
+    StartDirectory scratch(false);
+    const std::string base = scratch.path();
+    for (const char* folder : {"/start", "/work", "/Case1"})
+        std::filesystem::create_directory(base + folder);
+    change_directory(base + "/start");  // the working-directory chooser starts in ../work
+    struct Shown {
+        const char* title;
+        QStringList filters;
+        std::string directory;
+        const char* name;
+        const char* button;
+    };
+    const Shown open_chooser{"Select Any File in the Working Directory", {"All files (*)"}, base + "/work",
+                             "comdin.dat", "Open"};
+    const Shown save_chooser{"Select \"Save\" File", {"Dat Files (*.dat)", "Text Files (*.txt)", "All files (*)"},
+                             base + "/Case1", "save.dat", "Save"};
+    const auto check_and_accept = [](const Shown& shown) {
+        return on_chooser([&shown](QFileDialog* dialog) {
+            SCOPED_TRACE(shown.title);
+            EXPECT_EQ(dialog->windowTitle(), QString(shown.title));
+            EXPECT_EQ(dialog->nameFilters(), shown.filters);
+            EXPECT_EQ(dialog->selectedNameFilter(), shown.filters.front());
+            EXPECT_EQ(dialog->directory().absolutePath().toStdString(), shown.directory);
+            ASSERT_NE(name_field(dialog), nullptr);
+            EXPECT_EQ(name_field(dialog)->text(), QString(shown.name));
+            EXPECT_EQ(accept_button_text(dialog), shown.button);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+    };
+
+    GuiDriver open_driver({check_and_accept(open_chooser)});
+    std::string directory = "/previous/Case1/";
     int32_t status = 0;
-    choose_working_directory(working_directory, status);
+    choose_working_directory(directory, status);
+    EXPECT_TRUE(open_driver.finished());
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(directory, base + "/work/");
+
+    GuiDriver save_driver({check_and_accept(save_chooser)});
     std::string report_path = "save.dat";
-    choose_save_file(working_directory, "Select \"Save\" File", report_path, status);
-    ASSERT_EQ(platform.shown_choosers.size(), 2u);
-    EXPECT_EQ(platform.shown_choosers[0].purpose, FileChooserPurpose::open);
-    EXPECT_EQ(platform.shown_choosers[1].purpose, FileChooserPurpose::save);
+    status = 0;
+    choose_save_file(base + "/Case1/", "Select \"Save\" File", report_path, status);
+    EXPECT_TRUE(save_driver.finished());
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(report_path, base + "/Case1/save.dat");
 }
 
 TEST_F(ChoosersFixture, PathTooLongToOpenGivesStatusZeroAndChangesNothing)

@@ -297,6 +297,7 @@ TEST_F(LoadTest, ProblemTitleFromTheTitleFile)
     };
     const std::string long_title(70, 'T');
     const std::string utf8_title = std::string(59, 'T') + "\xc4\x83" "dire";
+    const std::string pad(52, 'w');
     const Case cases[] = {
         {{"// first", "//second"}, "Portal frame", "Portal frame"},
         {{}, "/ single slash", "/ single slash"},
@@ -304,6 +305,9 @@ TEST_F(LoadTest, ProblemTitleFromTheTitleFile)
         {{}, long_title, long_title.substr(0, 60)},
         // A UTF-8 letter across the 60th byte is left out whole.
         {{}, utf8_title, utf8_title.substr(0, 59)},
+        // Its first 60 bytes would pass for UTF-8, the lone E9 after them
+        // makes the title Windows-1252: stored as it shows, in UTF-8.
+        {{}, "Fa\xc3\xa7" "ade " + pad + "\xe9t\xe9", "Fa\xc3\x83\xc2\xa7" "ade " + pad},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.title_line);

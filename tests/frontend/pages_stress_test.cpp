@@ -234,6 +234,11 @@ TEST_F(StressPage, StressUnit)
         {"kiloNewtons", "squaremetres", "kiloNewtons/squareme"},  // cut at 20
         {"kilo newtons per", "sq  metre", "kilo newtons per/sq"},  // cut, then trimmed
         {"  N", "mm2", "  N/mm2"},
+        // UTF-8 cut before the letter its 20th byte would split.
+        {"kN", "square metres, m\xc2\xb2", "kN/square metres, m"},
+        // The first 20 bytes pass for UTF-8, the lone B2 after them makes
+        // the unit Windows-1252: "t\u00c3\u00a9/...", held in UTF-8.
+        {"t\xc3\xa9", "square metres, m\xb2", "t\xc3\x83\xc2\xa9/square metres, m"},
     };
     for (const UnitCase& c : cases) {
         reset_tables(2, 1, 2);

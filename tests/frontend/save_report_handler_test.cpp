@@ -101,6 +101,26 @@ TEST_F(SaveTest, WritesTheReportAndEnablesView)
     EXPECT_EQ(lines.back(), "END of SAVE File");
 }
 
+// The report writes the title and the stress unit with the bytes they were
+// read with, whatever the dialogs show of them.
+TEST_F(SaveTest, TitleAndUnitKeepTheBytesRead)
+{
+    WorkdirModel m = example_frame_model();
+    m.title = "Fa\xc3\xa7" "ade panels, wind load case 3, modal damping 5 %, run 123 \xe9t\xe9";
+    m.control.force_unit = "t\xc3\xa9";
+    m.control.area_unit = "m\xb2";
+    dir_ = write_dir("Case2", m);
+    load_dir(dir_);
+    const std::string path = root_ + "/bytes.dat";
+    script.expect_chooser(save_as(path));
+    save();
+    const std::string report = read_whole_file(path);
+    const std::vector<std::string> lines = crlf_lines(report);
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[6], m.title);
+    EXPECT_NE(report.find("t\xc3\xa9/m\xb2"), std::string::npos) << "the stress unit as read";
+}
+
 TEST_F(SaveTest, GatesAndLanguageAreTakenFromTheDialog)
 {
     for (int id : {SAVE_DISPLACEMENT_CHECK, SAVE_STRESS_CHECK, SAVE_REACTION_CHECK})

@@ -57,33 +57,48 @@ TEST(TextDecoding, Windows1252BytesOfAText)
     EXPECT_FALSE(windows1252_bytes(utf16(u"Cl\u0103dire"), bytes)) << "a breve has no byte in 1252";
 }
 
-TEST(TextDecoding, AFieldNeverEndsInsideAUtf8Character)
+// A field of a text: the bytes text_in_field keeps, never ending inside a
+// UTF-8 character, and what the field shows, in UTF-8, of a text decided
+// whole, so that its part reads as the whole text does.
+TEST(TextDecoding, AFieldIsCutAfterTheWholeTextIsDecided)
 {
+    const std::string pad(52, 'w');
     struct Case {
         const char* what;
         std::string text;
         std::size_t room;
+        std::string kept;
         std::string shown;
     };
     const Case cases[] = {
-        {"shorter than its field", "kN/m\xc2\xb2", 20, "kN/m\xc2\xb2"},
-        {"ASCII cut", "abcdef", 4, "abcd"},
-        {"cut after a whole character", "ab\xc4\x83" "cd", 4, "ab\xc4\x83"},
-        {"cut inside a two-byte character", "abc\xc4\x83" "d", 4, "abc"},
-        {"cut inside a four-byte character", "a\xf0\x9f\x99\x82" "b", 3, "a"},
+        {"shorter than its field", "kN/m\xc2\xb2", 20, "kN/m\xc2\xb2", "kN/m\xc2\xb2"},
+        {"Windows-1252 shorter than its field", "kN/m\xb2", 20, "kN/m\xb2", "kN/m\xc2\xb2"},
+        {"empty", "", 60, "", ""},
+        {"ASCII cut", "abcdef", 4, "abcd", "abcd"},
+        {"cut after a whole character", "ab\xc4\x83" "cd", 4, "ab\xc4\x83", "ab\xc4\x83"},
+        {"cut inside a two-byte character", "abc\xc4\x83" "d", 4, "abc", "abc"},
+        {"cut inside a four-byte character", "a\xf0\x9f\x99\x82" "b", 3, "a", "a"},
+        {"a title cut inside a letter", std::string(59, 'T') + "\xc4\x83" "dire", 60, std::string(59, 'T'),
+         std::string(59, 'T')},
         // Windows-1252 bytes are whole characters: cut where the field ends.
-        {"Windows-1252 cut", "m\xb2\xb2\xb2", 2, "m\xb2"},
-        {"continuation bytes that are not UTF-8", "ab\x83\x83" "cd", 3, "ab\x83"},
+        {"Windows-1252 cut", "m\xb2\xb2\xb2", 2, "m\xb2", "m\xc2\xb2"},
+        {"continuation bytes that are not UTF-8", "ab\x83\x83" "cd", 3, "ab\x83", "ab\xc6\x92"},
+        {"a lead byte at the end of a Windows-1252 part", "ab\xc3\xe9", 3, "ab\xc3", "ab\xc3\x83"},
+        // C3 A7 pass for UTF-8 "\u00e7" in the first 60 bytes; the lone E9
+        // after them makes the whole text Windows-1252: "\u00c3\u00a7".
+        {"Windows-1252 whose part passes for UTF-8", "Fa\xc3\xa7" "ade " + pad + "\xe9t\xe9", 60,
+         "Fa\xc3\xa7" "ade " + pad, "Fa\xc3\x83\xc2\xa7" "ade " + pad},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(std::string(text_in_field(c.text, c.room)), c.shown);
+        EXPECT_EQ(std::string(text_in_field(c.text, c.room)), c.kept);
+        EXPECT_EQ(shown_utf8_in_field(c.text, c.room), c.shown);
     }
 }
 
 // The title and the units of a working directory written on Windows show
-// their letters in the main dialog and on the pages; the stored texts keep
-// the bytes as read.
+// their letters in the main dialog and on the pages; the title read keeps
+// the bytes of its file, for the report.
 class WindowsTexts : public EndToEnd {};
 
 TEST_F(WindowsTexts, TitleAndUnitsFromWindowsFilesShowTheirLetters)
@@ -106,7 +121,7 @@ TEST_F(WindowsTexts, TitleAndUnitsFromWindowsFilesShowTheirLetters)
     };
     run_program([&] {
         begin_and_pick(directory);
-        EXPECT_EQ(object_text(main_dialog, PROBLEM_TITLE_TEXT), m.title);
+        EXPECT_EQ(trimmed_text(problem_title), m.title);
         for (const Shown& s : shown) {
             SCOPED_TRACE(s.id);
             if (s.tab > 0)

@@ -6,13 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include <QAbstractButton>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
@@ -21,7 +18,7 @@
 
 #include "platform/files.h"
 #include "platform/gui/platform_calls.h"
-#include "tests/platform/gui_driver.h"
+#include "tests/platform/chooser_reading.h"
 #include "tests/support/temp_pattern.h"
 
 namespace fs = std::filesystem;
@@ -61,35 +58,6 @@ struct ChooserFixture : testing::Test {
         return request;
     }
 };
-
-QLineEdit* name_field(QFileDialog* dialog)
-{
-    return dialog->findChild<QLineEdit*>("fileNameEdit");
-}
-
-// The text of the button that accepts the chooser, without its mnemonic.
-std::string accept_button_text(QFileDialog* dialog)
-{
-    auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
-    if (!box)
-        return "no button box";
-    for (QAbstractButton* button : box->buttons())
-        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
-            return button->text().remove(QLatin1Char('&')).toStdString();
-    return "no accept button";
-}
-
-// One step: when the chooser shows, check it, then act on it.
-std::function<bool()> on_chooser(std::function<void(QFileDialog*)> act)
-{
-    return [act] {
-        QFileDialog* dialog = visible_window<QFileDialog>();
-        if (!dialog)
-            return false;
-        act(dialog);
-        return true;
-    };
-}
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "report/report_records.h"
-#include "results/number_text.h"
 
 TEST(ReportRecords, MovesWithoutTextAddNoTrailingBlanks)
 {
@@ -68,7 +67,8 @@ TEST(ReportRecords, LongRecordsAndFlushesKeepEveryByte)
         put_column(w, 3);
         put_number_text(w, 0.5f * float(i));
         record_break(w);
-        expected += "  " + number_text(0.5f * float(i)) + "\r\n";
+        // Halves up to 99999.5 are exact and fixed: "7." and "7.5".
+        expected += "  " + std::to_string(i / 2) + (i % 2 ? ".5" : ".") + "\r\n";
     }
     put_text(w, "open");
     flush_records(w);

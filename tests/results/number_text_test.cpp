@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -176,6 +177,30 @@ std::string ref_scaled(float x, int w, int d)
     ref_significant(x, d + 1, digits, k);
     const std::string sign = x < 0 ? "-" : "";
     return justified(sign + digits.substr(0, 1) + "." + digits.substr(1) + two_digit_exponent(k - 1), w);
+}
+
+// The number text by the documented steps: the form's characters in a
+// 24-character working text (its first 24 when it is wider), left-adjusted;
+// trailing zeros of the mantissa's fraction dropped, the point and the
+// exponent kept; trimmed.
+std::string trimmed(const std::string& s)
+{
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return s.substr(first, s.find_last_not_of(' ') + 1 - first);
+}
+
+std::string ref_number_text(const std::string& written)
+{
+    const std::string s = trimmed(written.substr(0, 24));
+    const std::size_t e = std::min(s.find_first_of("EDed"), s.size());
+    std::string mantissa = s.substr(0, e);
+    if (mantissa.find('.') == std::string::npos)
+        return s;
+    while (mantissa.back() == '0')
+        mantissa.pop_back();
+    return trimmed(mantissa) + trimmed(s.substr(e));
 }
 
 const float inf = std::numeric_limits<float>::infinity();
@@ -444,59 +469,105 @@ TEST(GeneralForm, SwitchPointsAfterRounding)
     EXPECT_EQ(general_form(99999.4f, 15, 5), "     99999.    ");
 }
 
-// The number text built straight from the digits, against the tidied
-// reference, over the same floats.
-TEST(NumberText, MatchesExactReference)
+// The number text, returned and written in place, against the reference
+// over the same floats; written in place it stays within its room. Wider
+// than the working text (30.7), the form keeps only its first 24 characters.
+TEST(NumberText, MatchesExactReferenceWithinItsRoom)
 {
+    ASSERT_EQ(ref_number_text(" 0.1234568E+08"), "0.1234568E+08");
+    ASSERT_EQ(ref_number_text("-0.1234000E-02"), "-0.1234E-02");
+    ASSERT_EQ(ref_number_text("  1500.000    "), "1500.");
+    ASSERT_EQ(ref_number_text("*************"), "*************");
     int failures = 0;
     for (float x : reference_values()) {
-        for (auto [w, d] : {std::pair{14, 7}, std::pair{15, 5}, std::pair{16, 7}, std::pair{11, 7}}) {
-            const std::string got = number_text(x, w, d);
-            const std::string want = tidied_number_text(ref_general(x, w, d));
-            if (got != want && ++failures <= 20)
-                ADD_FAILURE() << x << " in " << w << "." << d << ": got '" << got << "' want '" << want << "'";
-        }
-    }
-    EXPECT_EQ(failures, 0);
-}
-
-// Written straight into an output buffer, a number text is the same text,
-// and nothing is written past its room.
-TEST(NumberText, WrittenInPlaceStaysWithinItsRoom)
-{
-    std::vector<float> values = reference_values();
-    for (float x : {inf, -inf, nan, -0.0f, 0.999996f, 99999.7f, -123456789.0f})
-        values.push_back(x);
-    int failures = 0;
-    for (float x : values) {
         for (auto [w, d] : {std::pair{14, 7}, std::pair{15, 5}, std::pair{16, 7}, std::pair{11, 7}, std::pair{30, 7}}) {
+            const std::string want = ref_number_text(ref_general(x, w, d));
             char buffer[number_text_room + 8];
             std::fill(std::begin(buffer), std::end(buffer), '#');
             const char* end = write_number_text(buffer, x, w, d);
-            const std::string got(static_cast<const char*>(buffer), end);
+            const std::string written(static_cast<const char*>(buffer), end);
             const bool guard_kept = std::string_view(buffer + number_text_room, 8) == "########";
-            if ((got != number_text(x, w, d) || !guard_kept) && ++failures <= 20)
-                ADD_FAILURE() << x << " in " << w << "." << d << ": wrote '" << got << "'";
+            const std::string returned = number_text(x, w, d);
+            if ((written != want || returned != want || !guard_kept) && ++failures <= 20)
+                ADD_FAILURE() << x << " in " << w << "." << d << ": wrote '" << written << "', returned '"
+                              << returned << "', want '" << want << "'" << (guard_kept ? "" : ", past its room");
         }
     }
     EXPECT_EQ(failures, 0);
 }
 
+// The words, the forms wider than the working text and a text that fills
+// it, written in place: the exact text and nothing past the room.
+TEST(NumberText, WrittenInPlaceWordsAndWideForms)
+{
+    struct Case { float x; int w; int d; const char* text; };
+    const Case cases[] = {
+        {inf, 14, 7, "Infinity"}, {-inf, 15, 5, "-Infinity"}, {nan, 16, 7, "NaN"}, {-nan, 14, 7, "NaN"},
+        {-0.0f, 14, 7, "0."}, {0.999996f, 15, 5, "1."}, {99999.7f, 15, 5, "0.1E+06"},
+        {-123456789.0f, 14, 7, "-0.1234568E+09"},
+        // Fixed in 26 positions: 18 blanks, then only "123456" of "1234567." is in the text.
+        {1234567.0f, 30, 7, "123456"},
+        // Exponent form 30.7: 17 blanks, then only "0.12345" of "0.1234568E+08".
+        {12345678.0f, 30, 7, "0.12345"},
+        // General form 24.14 of pi: fixed 20.13 with four blanks, the whole room.
+        {3.14159274f, 24, 14, "3.1415927410126"},
+        {-1.0f, 11, 7, "*******"},
+    };
+    for (const Case& c : cases) {
+        char buffer[number_text_room + 8];
+        std::fill(std::begin(buffer), std::end(buffer), '#');
+        const char* end = write_number_text(buffer, c.x, c.w, c.d);
+        EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), c.text) << c.x << " in " << c.w << "." << c.d;
+        EXPECT_EQ(std::string_view(buffer + number_text_room, 8), "########") << c.x << ": past its room";
+    }
+}
+
+// Integer form w.m written in place: exactly w characters, none past them.
 TEST(IntegerForm, WrittenInPlaceIsTheFormExactly)
 {
-    struct Case { int32_t n; int w; int m; };
+    struct Case { int32_t n; int w; int m; const char* text; };
     const Case cases[] = {
-        {0, 1, 1}, {-10, 2, 1}, {42, 5, 1}, {7, 4, 4}, {-5, 4, 2}, {123, 2, 2}, {999999, 6, 1},
-        {1000000, 7, 1}, {std::numeric_limits<int32_t>::min(), 11, 1}, {std::numeric_limits<int32_t>::max(), 12, 1},
-        {5, 0, 1}, {5, -3, 1},
+        {0, 1, 1, "0"}, {-10, 2, 1, "**"}, {42, 5, 1, "   42"}, {7, 4, 4, "0007"}, {-5, 4, 2, " -05"},
+        {123, 2, 2, "**"}, {999999, 6, 1, "999999"}, {1000000, 7, 1, "1000000"}, {1000000, 6, 1, "******"},
+        {std::numeric_limits<int32_t>::min(), 11, 1, "-2147483648"},
+        {std::numeric_limits<int32_t>::max(), 12, 1, "  2147483647"}, {5, 0, 1, ""}, {5, -3, 1, ""},
     };
     for (const Case& c : cases) {
         char buffer[24];
         std::fill(std::begin(buffer), std::end(buffer), '#');
         const char* end = write_integer_form(buffer, c.n, c.w, c.m);
-        EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), zero_padded_integer_form(c.n, c.w, c.m)) << c.n;
+        EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), c.text) << c.n;
         EXPECT_EQ(buffer[std::max(c.w, 0)], '#') << c.n << ": exactly w characters";
+        EXPECT_EQ(zero_padded_integer_form(c.n, c.w, c.m), c.text) << c.n;
     }
+}
+
+// Around every power of ten, where the digit count changes, the integer
+// forms agree with printf's "%*.*d" (asterisks where it is wider than w).
+TEST(IntegerForm, MatchesPrintfAroundEveryPowerOfTen)
+{
+    std::vector<int32_t> values = {0, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    for (int64_t p = 1; p <= 1000000000; p *= 10)
+        for (int64_t v : {p - 1, p, p + 1})
+            for (int64_t signed_v : {v, -v})
+                values.push_back(int32_t(signed_v));
+    int failures = 0;
+    for (int32_t n : values) {
+        for (auto [w, m] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{4, 4}, std::pair{9, 1}, std::pair{10, 1},
+                            std::pair{11, 1}, std::pair{12, 6}}) {
+            char printed[32];
+            const int length = std::snprintf(printed, sizeof printed, "%*.*d", w, m, n);
+            const std::string want = length > w ? std::string(std::size_t(w), '*') : std::string(printed);
+            char buffer[24];
+            const char* end = write_integer_form(buffer, n, w, m);
+            const std::string written(static_cast<const char*>(buffer), end);
+            const std::string returned = zero_padded_integer_form(n, w, m);
+            if ((written != want || returned != want) && ++failures <= 20)
+                ADD_FAILURE() << n << " in " << w << "." << m << ": wrote '" << written << "', returned '"
+                              << returned << "', want '" << want << "'";
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
