@@ -14,6 +14,7 @@
 
 #include "frontend/viewer/text_cells.h"
 #include "frontend/viewer/text_view.h"
+#include "tests/platform/viewer_reading.h"
 
 namespace {
 
@@ -92,10 +93,7 @@ Ink ink_in(const QImage& image, const QRect& band)
 std::shared_ptr<TextDocument> document_of(const std::string& bytes)
 {
     auto doc = std::make_shared<TextDocument>();
-    doc->bytes.allocate(int64_t(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), doc->bytes.writable());
-    doc->bytes.set_size(int64_t(bytes.size()));
-    index_document(*doc);
+    set_bytes(*doc, bytes);
     return doc;
 }
 

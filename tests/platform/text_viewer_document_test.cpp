@@ -15,14 +15,6 @@
 
 namespace {
 
-void set_bytes(TextDocument& doc, const std::string& bytes)
-{
-    doc.bytes.allocate(int64_t(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), doc.bytes.writable());
-    doc.bytes.set_size(int64_t(bytes.size()));
-    index_document(doc);
-}
-
 // The lines as a plain split on CR LF, LF and lone CR would give them.
 std::vector<std::string> split_lines(const std::string& bytes)
 {

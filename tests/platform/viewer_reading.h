@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <string>
+
 #include "frontend/viewer/document_text.h"
 #include "frontend/viewer/text_view.h"
 
@@ -15,4 +18,13 @@ inline QString whole_text(const TextDocument& doc)
 inline QString whole_text(const TextView& view)
 {
     return whole_text(view.document());
+}
+
+// A document over the given bytes, indexed as a file read from disk is.
+inline void set_bytes(TextDocument& doc, const std::string& bytes)
+{
+    doc.bytes.allocate(int64_t(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), doc.bytes.writable());
+    doc.bytes.set_size(int64_t(bytes.size()));
+    index_document(doc);
 }
