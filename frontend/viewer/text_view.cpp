@@ -54,6 +54,13 @@ QString drawable(QString text)
     return text;
 }
 
+// Scroll steps for a pointer `distance` pixels outside: one, and one more
+// for each whole unit (a line's height, a column's width) farther out.
+int drag_steps(int distance, qreal unit)
+{
+    return 1 + int(qreal(distance) / std::max<qreal>(unit, 1));
+}
+
 struct KeyMove {
     int key;
     CaretMove move, with_ctrl;
@@ -328,17 +335,6 @@ void TextView::drag_to(QPoint point)
         place_caret(std::max(to, word_to_), true);
     }
 }
-
-namespace {
-
-// Scroll steps for a pointer `distance` pixels outside: one, and one more
-// for each whole unit (a line's height, a column's width) farther out.
-int drag_steps(int distance, qreal unit)
-{
-    return 1 + int(qreal(distance) / std::max<qreal>(unit, 1));
-}
-
-}  // namespace
 
 void TextView::drag_scroll_tick()
 {
