@@ -2,26 +2,40 @@
 
 #include <algorithm>
 
+#include "frontend/viewer/text_cells.h"
+#include "frontend/viewer/text_words.h"
+
 namespace {
 
 TextPosition vertical(const TextDocument& doc, TextPosition caret, int64_t lines, int64_t goal_column)
 {
     const int64_t line = std::clamp<int64_t>(caret.line + lines, 0, doc.line_count - 1);
-    return {line, std::min(goal_column, line_length(doc, line))};
+    const QString text = line_text(doc, line);
+    return {line, step_boundary(text, std::min<int64_t>(goal_column, text.size()))};
 }
 
-TextPosition horizontal(const TextDocument& doc, TextPosition caret, CaretMove move)
+// Left and right, by a character or by a word. The line's break is a stop
+// of its own, as in Notepad: Ctrl+Right in a line's last word goes to the
+// line's end, and from there to the next line's start (before any blanks it
+// begins with); Ctrl+Left at a line's start goes to the previous line's end.
+TextPosition sideways(const TextDocument& doc, TextPosition caret, CaretMove move)
+{
+    const QString text = line_text(doc, caret.line);
+    const int64_t column = std::min<int64_t>(caret.column, text.size());
+    const bool forward = move == CaretMove::right || move == CaretMove::word_right;
+    if (forward && column < text.size())
+        return {caret.line, move == CaretMove::right ? next_step(text, column) : next_word_start(text, column)};
+    if (!forward && column > 0)
+        return {caret.line, move == CaretMove::left ? previous_step(text, column) : previous_word_start(text, column)};
+    if (forward)
+        return caret.line + 1 < doc.line_count ? TextPosition{caret.line + 1, 0} : TextPosition{caret.line, column};
+    return caret.line > 0 ? TextPosition{caret.line - 1, line_length(doc, caret.line - 1)} : TextPosition{0, 0};
+}
+
+TextPosition to_an_end(const TextDocument& doc, TextPosition caret, CaretMove move)
 {
     const int64_t last = doc.line_count - 1;
     switch (move) {
-    case CaretMove::left:
-        if (caret.column > 0)
-            return {caret.line, caret.column - 1};
-        return caret.line > 0 ? TextPosition{caret.line - 1, line_length(doc, caret.line - 1)} : caret;
-    case CaretMove::right:
-        if (caret.column < line_length(doc, caret.line))
-            return {caret.line, caret.column + 1};
-        return caret.line < last ? TextPosition{caret.line + 1, 0} : caret;
     case CaretMove::line_start:
         return {caret.line, 0};
     case CaretMove::line_end:
@@ -49,9 +63,16 @@ TextPosition moved_caret(const TextDocument& doc, TextPosition caret, CaretMove 
         return vertical(doc, caret, -page_lines, goal_column);
     case CaretMove::page_down:
         return vertical(doc, caret, page_lines, goal_column);
+    case CaretMove::left:
+    case CaretMove::right:
+    case CaretMove::word_left:
+    case CaretMove::word_right:
+        caret = sideways(doc, caret, move);
+        break;
     default:
-        caret = horizontal(doc, caret, move);
-        goal_column = caret.column;
-        return caret;
+        caret = to_an_end(doc, caret, move);
+        break;
     }
+    goal_column = caret.column;
+    return caret;
 }

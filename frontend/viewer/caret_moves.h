@@ -1,12 +1,27 @@
-// Where the caret keys take the caret: by character, line, page and to the
-// ends of a line or of the file, as in a plain text editor.
+// Where the caret keys take the caret: by character, word, line, page and to
+// the ends of a line or of the file, as in a plain text editor. The caret
+// lands only between whole characters (caret steps), never inside a
+// surrogate pair or before a mark that rides on the character before it.
 #pragma once
 
 #include <cstdint>
 
 #include "frontend/viewer/document_text.h"
 
-enum class CaretMove { left, right, up, down, page_up, page_down, line_start, line_end, file_start, file_end };
+enum class CaretMove {
+    left,
+    right,
+    word_left,
+    word_right,
+    up,
+    down,
+    page_up,
+    page_down,
+    line_start,
+    line_end,
+    file_start,
+    file_end
+};
 
 // The position after the move. goal_column is the column that up and down
 // keep to across shorter lines: they read it, the other moves set it.

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,7 @@
 
 #include "frontend/viewer/line_drawing.h"
 #include "frontend/viewer/text_cells.h"
+#include "frontend/viewer/text_words.h"
 #include "frontend/viewer/view_accessible.h"
 #include "frontend/viewer/view_clipboard.h"
 
@@ -23,6 +25,8 @@ namespace {
 // Room between the viewport's edges and the text.
 constexpr int margin = 4;
 constexpr int caret_width = 1;
+// A drag held outside the text scrolls on at this pace.
+constexpr int drag_tick_ms = 50;
 
 // Every character the report uses takes the same width, so its columns line
 // up. Some fixed fonts do not call themselves fixed-pitch (wide symbols), so
@@ -37,14 +41,21 @@ bool columns_line_up(const QFont& font)
     return true;
 }
 
+// Scroll steps for a pointer `distance` pixels outside: one, and one more
+// for each whole unit (a line's height, a column's width) farther out.
+int drag_steps(int distance, qreal unit)
+{
+    return 1 + int(qreal(distance) / std::max<qreal>(unit, 1));
+}
+
 struct KeyMove {
     int key;
     CaretMove move, with_ctrl;
 };
 
 constexpr KeyMove key_moves[] = {
-    {Qt::Key_Left, CaretMove::left, CaretMove::left},
-    {Qt::Key_Right, CaretMove::right, CaretMove::right},
+    {Qt::Key_Left, CaretMove::left, CaretMove::word_left},
+    {Qt::Key_Right, CaretMove::right, CaretMove::word_right},
     {Qt::Key_Up, CaretMove::up, CaretMove::up},
     {Qt::Key_Down, CaretMove::down, CaretMove::down},
     {Qt::Key_PageUp, CaretMove::page_up, CaretMove::page_up},
@@ -72,8 +83,11 @@ QFont viewer_font()
 }
 
 TextView::TextView(std::shared_ptr<const TextDocument> doc, QWidget* parent)
-    : QAbstractScrollArea(parent), doc_(std::move(doc))
+    : QAbstractScrollArea(parent), doc_(std::move(doc)), drag_timer_(new QTimer(this))
 {
+    drag_timer_->setObjectName(QStringLiteral("drag_scroll"));
+    drag_timer_->setInterval(drag_tick_ms);
+    connect(drag_timer_, &QTimer::timeout, this, [this] { drag_scroll_tick(); });
     install_view_accessibility();
     setFont(viewer_font());
     const QFontMetricsF metrics(font());
@@ -126,6 +140,7 @@ void TextView::select_all()
     const int64_t last = doc_->line_count - 1;
     anchor_ = {0, 0};
     caret_ = {last, line_length(*doc_, last)};
+    goal_column_ = -1;  // Up and Down go from where the caret now is
     viewport()->update();
     notify_caret_moved(*this, true);
 }
@@ -288,18 +303,113 @@ void TextView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+TextPosition TextView::pointed_position(QPoint point) const
+{
+    const TextPosition at = position_at(point);
+    return {at.line, step_boundary(line_text(*doc_, at.line), at.column)};
+}
+
+TextPosition TextView::pointed_character(QPoint point) const
+{
+    TextPosition at = pointed_position(point);
+    const QString text = line_text(*doc_, at.line);
+    // position_at gives the nearest boundary; left of its cell, the pointer
+    // is on the character before it.
+    if (at.column > 0 && (at.column >= text.size() || point.x() < cell_rect(at).left()))
+        at.column = previous_step(text, at.column);
+    return at;
+}
+
+void TextView::drag_to(QPoint point)
+{
+    if (!by_words_)
+        return set_caret(pointed_position(point), true);
+    const TextPosition at = pointed_character(point);
+    const ColumnRun word = word_at(line_text(*doc_, at.line), at.column);
+    const TextPosition from{at.line, word.begin}, to{at.line, word.end};
+    // The double-clicked word stays selected whole, whichever way the drag goes.
+    goal_column_ = -1;
+    if (from < word_from_) {
+        anchor_ = word_to_;
+        place_caret(from, true);
+    } else {
+        anchor_ = word_from_;
+        place_caret(std::max(to, word_to_), true);
+    }
+}
+
+void TextView::drag_scroll_tick()
+{
+    const QRect port = viewport()->rect();
+    const QPoint p = drag_point_;
+    QScrollBar* v = verticalScrollBar();
+    if (p.y() < port.top())
+        v->setValue(v->value() - drag_steps(port.top() - p.y(), line_height_));
+    else if (p.y() > port.bottom())
+        v->setValue(v->value() + drag_steps(p.y() - port.bottom(), line_height_));
+    QScrollBar* h = horizontalScrollBar();
+    if (p.x() < port.left())
+        h->setValue(h->value() - drag_steps(port.left() - p.x(), advance_));
+    else if (p.x() > port.right())
+        h->setValue(h->value() + drag_steps(p.x() - port.right(), advance_));
+    // The pointer's place brought inside, onto a line that shows whole, so
+    // that the caret needs no scrolling of its own.
+    const int top = cell_rect({first_line(), 0}).top();
+    const int bottom = cell_rect({first_line() + page_lines() - 1, 0}).bottom();
+    drag_to(QPoint(std::clamp(p.x(), port.left(), port.right()), std::clamp(p.y(), top, std::max(top, bottom))));
+}
+
+void TextView::stop_drag()
+{
+    drag_timer_->stop();
+    by_words_ = false;
+}
+
 void TextView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
-    set_caret(position_at(event->position().toPoint()), (event->modifiers() & Qt::ShiftModifier) != 0);
+    stop_drag();
+    set_caret(pointed_position(event->position().toPoint()), (event->modifiers() & Qt::ShiftModifier) != 0);
+}
+
+void TextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    stop_drag();
+    const TextPosition at = pointed_character(event->position().toPoint());
+    const ColumnRun word = word_at(line_text(*doc_, at.line), at.column);
+    word_from_ = {at.line, word.begin};
+    word_to_ = {at.line, word.end};
+    by_words_ = true;
+    select(word_from_, word_to_);
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton)) {
+        stop_drag();  // a release that went elsewhere
         return QAbstractScrollArea::mouseMoveEvent(event);
-    set_caret(position_at(event->position().toPoint()), true);
+    }
+    const QPoint point = event->position().toPoint();
+    if (viewport()->rect().contains(point)) {
+        drag_timer_->stop();
+        return drag_to(point);
+    }
+    // Outside, the timer scrolls; the move only tells it where the pointer is.
+    drag_point_ = point;
+    if (!drag_timer_->isActive()) {
+        drag_timer_->start();
+        drag_scroll_tick();
+    }
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseReleaseEvent(event);
+    stop_drag();
 }
 
 void TextView::resizeEvent(QResizeEvent* event)
@@ -316,6 +426,7 @@ void TextView::focusInEvent(QFocusEvent* event)
 
 void TextView::focusOutEvent(QFocusEvent* event)
 {
+    stop_drag();  // a menu or dialog took the mouse and will never send the release
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
 }

@@ -1,8 +1,9 @@
 // The viewer's view: a read-only text over a document's bytes. It draws only
 // the lines on screen, in a fixed-pitch font on a grid of cells (a tab to
 // the next stop of eight, a wide character two cells), so that a file of
-// any size shows at once. A caret the usual keys move, a selection by
-// Shift or the mouse, Ctrl+A and Ctrl+C.
+// any size shows at once. A caret the usual keys move (Ctrl by words), a
+// selection by Shift or the mouse (a double-click takes a word, a drag held
+// outside the text scrolls on), Ctrl+A and Ctrl+C.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -12,6 +13,8 @@
 
 #include "frontend/viewer/caret_moves.h"
 #include "frontend/viewer/document_text.h"
+
+class QTimer;
 
 class TextView : public QAbstractScrollArea {
 public:
@@ -54,6 +57,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -66,10 +71,26 @@ private:
     // The cell at which a position's column starts in its line.
     int64_t cell_of(TextPosition position) const;
     bool move_key(QKeyEvent* event);
+    // Where the mouse puts the caret: the caret step boundary at a point.
+    TextPosition pointed_position(QPoint point) const;
+    // The character under a point: the last of its line past the line's end.
+    TextPosition pointed_character(QPoint point) const;
+    // Stretches the selection to a point, by words after a double-click.
+    void drag_to(QPoint point);
+    // One tick of a drag held outside the viewport: scrolls towards the
+    // pointer, the farther out the more, and drags to its clamped place.
+    void drag_scroll_tick();
+    void stop_drag();
 
     std::shared_ptr<const TextDocument> doc_;
     TextPosition caret_, anchor_;
     int64_t goal_column_ = -1;
+    // The word a double-click took; the drag that follows goes by words.
+    bool by_words_ = false;
+    TextPosition word_from_, word_to_;
+    // While a drag is held outside the viewport: the pointer, and the tick.
+    QPoint drag_point_;
+    QTimer* drag_timer_;
     qreal advance_ = 8;
     int line_height_ = 16;
     int ascent_ = 12;
