@@ -7,11 +7,17 @@
 
 namespace {
 
-TextPosition vertical(const TextDocument& doc, TextPosition caret, int64_t lines, int64_t goal_column)
+// Up and down keep to the cell the caret stood in, so that they go straight
+// down the screen across tabs and wide characters.
+TextPosition vertical(const TextDocument& doc, TextPosition caret, int64_t lines, int64_t goal_cell)
 {
     const int64_t line = std::clamp<int64_t>(caret.line + lines, 0, doc.line_count - 1);
-    const QString text = line_text(doc, line);
-    return {line, step_boundary(text, std::min<int64_t>(goal_column, text.size()))};
+    return {line, column_at_cell(line_text(doc, line), double(goal_cell))};
+}
+
+int64_t cell_of(const TextDocument& doc, TextPosition caret)
+{
+    return cells_before(line_text(doc, caret.line), caret.column);
 }
 
 // Left and right, by a character or by a word. The line's break is a stop
@@ -50,19 +56,19 @@ TextPosition to_an_end(const TextDocument& doc, TextPosition caret, CaretMove mo
 }  // namespace
 
 TextPosition moved_caret(const TextDocument& doc, TextPosition caret, CaretMove move, int64_t page_lines,
-                         int64_t& goal_column)
+                         int64_t& goal_cell)
 {
-    if (goal_column < 0)
-        goal_column = caret.column;
+    if (goal_cell < 0)
+        goal_cell = cell_of(doc, caret);
     switch (move) {
     case CaretMove::up:
-        return vertical(doc, caret, -1, goal_column);
+        return vertical(doc, caret, -1, goal_cell);
     case CaretMove::down:
-        return vertical(doc, caret, 1, goal_column);
+        return vertical(doc, caret, 1, goal_cell);
     case CaretMove::page_up:
-        return vertical(doc, caret, -page_lines, goal_column);
+        return vertical(doc, caret, -page_lines, goal_cell);
     case CaretMove::page_down:
-        return vertical(doc, caret, page_lines, goal_column);
+        return vertical(doc, caret, page_lines, goal_cell);
     case CaretMove::left:
     case CaretMove::right:
     case CaretMove::word_left:
@@ -73,6 +79,6 @@ TextPosition moved_caret(const TextDocument& doc, TextPosition caret, CaretMove 
         caret = to_an_end(doc, caret, move);
         break;
     }
-    goal_column = caret.column;
+    goal_cell = cell_of(doc, caret);
     return caret;
 }

@@ -23,8 +23,8 @@ enum class CaretMove {
     file_end
 };
 
-// The position after the move. goal_column is the column that up and down
-// keep to across shorter lines: they read it, the other moves set it.
-// page_lines: the lines a page move goes.
+// The position after the move. goal_cell is the cell that up and down keep
+// to across shorter lines (-1: the caret's own): they read it, the other
+// moves set it. page_lines: the lines a page move goes.
 TextPosition moved_caret(const TextDocument& doc, TextPosition caret, CaretMove move, int64_t page_lines,
-                         int64_t& goal_column);
+                         int64_t& goal_cell);

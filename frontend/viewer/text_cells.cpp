@@ -159,7 +159,7 @@ int64_t column_at_cell(QStringView line, double cell)
     int64_t at = 0, x = 0;
     while (at < line.size()) {
         const CellStep s = step_at(line, at, x);
-        if (cell < double(x) + double(s.cells) / 2)
+        if (cell <= double(x) + double(s.cells) / 2)  // halfway: the one before
             return at;
         x += s.cells;
         at = s.end;

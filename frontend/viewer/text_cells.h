@@ -26,7 +26,8 @@ int64_t step_boundary(QStringView line, int64_t column);
 int64_t cells_before(QStringView line, int64_t column);
 // The whole line's width in cells.
 int64_t line_cells(QStringView line);
-// The step boundary nearest to a point `cell` cells from the line's start.
+// The step boundary nearest to a point `cell` cells from the line's start
+// (the earlier one halfway between two).
 int64_t column_at_cell(QStringView line, double cell);
 
 // One step as it is drawn: its columns [begin, end), the cell where it

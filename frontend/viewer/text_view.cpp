@@ -109,7 +109,7 @@ QString TextView::selected_text() const
 
 void TextView::set_caret(TextPosition position, bool keep_anchor)
 {
-    goal_column_ = -1;
+    goal_cell_ = -1;
     place_caret(position, keep_anchor);
 }
 
@@ -128,7 +128,7 @@ void TextView::select(TextPosition from, TextPosition to)
 {
     anchor_ = from;
     caret_ = to;
-    goal_column_ = -1;
+    goal_cell_ = -1;
     show_position(from);
     show_position(to);
     viewport()->update();
@@ -140,7 +140,7 @@ void TextView::select_all()
     const int64_t last = doc_->line_count - 1;
     anchor_ = {0, 0};
     caret_ = {last, line_length(*doc_, last)};
-    goal_column_ = -1;  // Up and Down go from where the caret now is
+    goal_cell_ = -1;  // Up and Down go from where the caret now is
     viewport()->update();
     notify_caret_moved(*this, true);
 }
@@ -277,7 +277,7 @@ bool TextView::move_key(QKeyEvent* event)
         if (k.key == event->key()) {
             const CaretMove move = (mods & Qt::ControlModifier) ? k.with_ctrl : k.move;
             const int64_t page = page_lines();
-            const TextPosition to = moved_caret(*doc_, caret_, move, page, goal_column_);
+            const TextPosition to = moved_caret(*doc_, caret_, move, page, goal_cell_);
             // A page key scrolls the view by the page as well.
             QScrollBar* v = verticalScrollBar();
             if (move == CaretMove::page_down)
@@ -328,7 +328,7 @@ void TextView::drag_to(QPoint point)
     const ColumnRun word = word_at(line_text(*doc_, at.line), at.column);
     const TextPosition from{at.line, word.begin}, to{at.line, word.end};
     // The double-clicked word stays selected whole, whichever way the drag goes.
-    goal_column_ = -1;
+    goal_cell_ = -1;
     if (from < word_from_) {
         anchor_ = word_to_;
         place_caret(from, true);

@@ -84,7 +84,7 @@ private:
 
     std::shared_ptr<const TextDocument> doc_;
     TextPosition caret_, anchor_;
-    int64_t goal_column_ = -1;
+    int64_t goal_cell_ = -1;
     // The word a double-click took; the drag that follows goes by words.
     bool by_words_ = false;
     TextPosition word_from_, word_to_;

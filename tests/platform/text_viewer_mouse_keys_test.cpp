@@ -193,7 +193,9 @@ TEST_F(ViewerMouseKeys, CaretKeysStepOverWordsAndWholeCharacters)
         {"Right takes the accent with its letter", {5, 0}, {{Qt::Key_Right, none}}, {5, 2}, ""},
         {"Left takes it likewise", {5, 2}, {{Qt::Key_Left, none}}, {5, 0}, ""},
         {"Up lands before the emoji, not inside it", {4, 2}, {{Qt::Key_Up, none}}, {3, 1}, ""},
-        {"Down lands before the accent's letter", {4, 1}, {{Qt::Key_Down, none}}, {5, 0}, ""},
+        {"Down goes straight down past a letter with its accent", {4, 1}, {{Qt::Key_Down, none}}, {5, 2}, ""},
+        {"Up keeps the screen column, into a tab's far side", {3, 5}, {{Qt::Key_Up, none}}, {2, 2}, ""},
+        {"Down from after a tab keeps the screen column", {2, 2}, {{Qt::Key_Down, none}}, {3, 6}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
