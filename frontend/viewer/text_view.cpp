@@ -115,6 +115,8 @@ void TextView::place_caret(TextPosition position, bool keep_anchor)
     show_position(caret_);
     viewport()->update();
     notify_caret_moved(*this, had_selection || caret_ != anchor_);
+    if (selection_changed && (had_selection || caret_ != anchor_))
+        selection_changed();
 }
 
 void TextView::select(TextPosition from, TextPosition to)
@@ -126,6 +128,8 @@ void TextView::select(TextPosition from, TextPosition to)
     show_position(to);
     viewport()->update();
     notify_caret_moved(*this, true);
+    if (selection_changed)
+        selection_changed();
 }
 
 void TextView::select_all()
@@ -135,6 +139,8 @@ void TextView::select_all()
     caret_ = {last, line_length(*doc_, last)};
     viewport()->update();
     notify_caret_moved(*this, true);
+    if (selection_changed)
+        selection_changed();
 }
 
 void TextView::copy() const

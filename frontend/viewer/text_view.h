@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "frontend/viewer/caret_moves.h"
@@ -32,6 +33,10 @@ public:
     void select_all();
     // The selection to the clipboard, its text made only when asked for.
     void copy() const;
+
+    // Called after the selection changed (made, moved or dropped), so that
+    // what depends on there being one, such as Copy, can follow.
+    std::function<void()> selection_changed;
 
     // Scrolls as little as needed to show a position.
     void show_position(TextPosition position);
