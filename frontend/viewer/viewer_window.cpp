@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "frontend/viewer/view_find.h"
+#include "frontend/viewer/viewer_menus.h"
 #include "platform/gui/platform_calls.h"
 
 namespace {
@@ -50,11 +51,18 @@ ViewerWindow::ViewerWindow(std::shared_ptr<const TextDocument> doc)
     view_->setFocus();
 }
 
+void ViewerWindow::closeEvent(QCloseEvent* event)
+{
+    if (FindBox* box = find_box_of(*view_))
+        box->close();
+    QMainWindow::closeEvent(event);
+}
+
 std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc)
 {
     auto window = std::make_unique<ViewerWindow>(std::move(doc));
     window->setWindowTitle(QFileInfo(QFile::decodeName(path.c_str())).fileName());
-    install_find(*window->view());
+    install_menus(*window);
     size_for_text(*window);
     return window;
 }
