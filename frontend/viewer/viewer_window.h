@@ -31,7 +31,8 @@ private:
 };
 
 // The window showing the document, titled with the file's name, with its
-// menus, sized for its longest line and a screenful; not yet shown.
+// menus, sized for its longest line and a screenful (and no smaller than
+// Notepad's first window); not yet shown.
 std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc);
 
 // Reads the file and shows its window. When the file cannot be read, a
