@@ -122,6 +122,8 @@ void TextView::place_caret(TextPosition position, bool keep_anchor)
     show_position(caret_);
     viewport()->update();
     notify_caret_moved(*this, had_selection || caret_ != anchor_);
+    if (selection_changed && (had_selection || caret_ != anchor_))
+        selection_changed();
 }
 
 void TextView::select(TextPosition from, TextPosition to)
@@ -133,6 +135,8 @@ void TextView::select(TextPosition from, TextPosition to)
     show_position(to);
     viewport()->update();
     notify_caret_moved(*this, true);
+    if (selection_changed)
+        selection_changed();
 }
 
 void TextView::select_all()
@@ -143,6 +147,8 @@ void TextView::select_all()
     goal_cell_ = -1;  // Up and Down go from where the caret now is
     viewport()->update();
     notify_caret_moved(*this, true);
+    if (selection_changed)
+        selection_changed();
 }
 
 void TextView::copy() const
@@ -290,17 +296,14 @@ bool TextView::move_key(QKeyEvent* event)
     return false;
 }
 
+// Ctrl+A and Ctrl+C belong to the window's Edit menu, which takes them
+// before the view sees them.
 void TextView::keyPressEvent(QKeyEvent* event)
 {
-    if (event == QKeySequence::SelectAll)
-        select_all();
-    else if (event == QKeySequence::Copy)
-        copy();
-    else if (!move_key(event)) {
+    if (move_key(event))
+        event->accept();
+    else
         QAbstractScrollArea::keyPressEvent(event);
-        return;
-    }
-    event->accept();
 }
 
 TextPosition TextView::pointed_position(QPoint point) const

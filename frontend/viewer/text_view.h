@@ -3,12 +3,13 @@
 // the next stop of eight, a wide character two cells), so that a file of
 // any size shows at once. A caret the usual keys move (Ctrl by words), a
 // selection by Shift or the mouse (a double-click takes a word, a drag held
-// outside the text scrolls on), Ctrl+A and Ctrl+C.
+// outside the text scrolls on); Select All and Copy for the window's menus.
 #pragma once
 
 #include <QAbstractScrollArea>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "frontend/viewer/caret_moves.h"
@@ -36,6 +37,10 @@ public:
     void select_all();
     // The selection to the clipboard, its text made only when asked for.
     void copy() const;
+
+    // Called after the selection changed (made, moved or dropped), so that
+    // what depends on there being one, such as Copy, can follow.
+    std::function<void()> selection_changed;
 
     // Scrolls as little as needed to show a position.
     void show_position(TextPosition position);

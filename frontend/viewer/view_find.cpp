@@ -1,36 +1,36 @@
 #include "frontend/viewer/view_find.h"
 
-#include <QKeySequence>
 #include <QLineEdit>
-#include <QShortcut>
 
 #include "frontend/viewer/viewer_window.h"
 #include "platform/gui/platform_calls.h"
 
 namespace {
 
-void find_again(TextView& view, bool down);
-
-void add_shortcut(QWidget& on, const QKeySequence& keys, std::function<void()> act)
+// The selection as the text to find, when it lies within one line: a text
+// across a break could never be found again line by line.
+void take_selection(TextView& view, FindBox& box)
 {
-    auto* shortcut = new QShortcut(keys, &on);
-    QObject::connect(shortcut, &QShortcut::activated, &on, std::move(act));
+    const TextPosition start = view.selection_start(), end = view.selection_end();
+    if (start != end && start.line == end.line)
+        box.text_field->setText(view.selected_text());
 }
 
-// F3 and Shift+F3 work from the viewer's window and from the Find box's.
-void add_again_keys(QWidget& on, TextView& view)
+}  // namespace
+
+FindBox* find_box_of(TextView& view)
 {
-    add_shortcut(on, QKeySequence(Qt::Key_F3), [&view] { find_again(view, true); });
-    add_shortcut(on, QKeySequence(Qt::SHIFT | Qt::Key_F3), [&view] { find_again(view, false); });
+    return view.findChild<FindBox*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-FindBox* open_find_box(TextView& view)
+FindBox* open_find_box(TextView& view, const QList<QAction*>& box_keys)
 {
     FindBox* box = find_box_of(view);
     if (!box) {
         box = new FindBox(&view, [&view](const FindRequest& request) { find_next(view, request); });
-        add_again_keys(*box, view);
+        box->addActions(box_keys);
     }
+    take_selection(view, *box);
     box->show();
     box->raise();
     box->activateWindow();
@@ -39,25 +39,16 @@ FindBox* open_find_box(TextView& view)
     return box;
 }
 
-// F3 and Shift+F3 search again for the box's text, forward and back; with
-// nothing to search for yet they open the box.
-void find_again(TextView& view, bool down)
+void find_again(TextView& view, bool down, const QList<QAction*>& box_keys)
 {
     FindBox* box = find_box_of(view);
     if (!box || box->text_field->text().isEmpty()) {
-        open_find_box(view);
+        open_find_box(view, box_keys);
         return;
     }
     FindRequest request = box->request();
     request.down = down;
     find_next(view, request);
-}
-
-}  // namespace
-
-FindBox* find_box_of(TextView& view)
-{
-    return view.findChild<FindBox*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 bool find_next(TextView& view, const FindRequest& request)
@@ -71,10 +62,4 @@ bool find_next(TextView& view, const FindRequest& request)
     message_box(&view, "Cannot find \"" + request.text.toStdString() + "\"", viewer_caption, MessageBoxButtons::ok,
                 MessageBoxIcon::information);
     return false;
-}
-
-void install_find(TextView& view)
-{
-    add_shortcut(view, QKeySequence::Find, [&view] { open_find_box(view); });
-    add_again_keys(view, view);
 }

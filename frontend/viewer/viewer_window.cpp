@@ -2,14 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 #include "frontend/viewer/view_find.h"
+#include "frontend/viewer/viewer_menus.h"
 #include "platform/gui/platform_calls.h"
 
 namespace {
@@ -19,25 +22,50 @@ namespace {
 constexpr int frame_allowance_width = 32;
 constexpr int frame_allowance_height = 64;
 
-// Wide enough for the longest line and tall enough for every line, as far
-// as the screen's available area allows. The longest line's length comes
-// from the index, so no line is measured.
+// Notepad's usual first window shows about this many columns and lines, so
+// that a short file, or none at all, still opens in a window to read in.
+constexpr int64_t first_columns = 80;
+constexpr int64_t first_lines = 25;
+
+// The pixels of the view's text, grown to the first window's columns and
+// lines where the file has fewer, in the view's own cells: the digit's
+// advance and the line spacing.
+QSize text_area(const TextView& view)
+{
+    QSize text = view.text_size();
+    const TextDocument& doc = view.document();
+    const QFontMetricsF metrics(view.font());
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    if (doc.longest_line < first_columns)
+        text.rwidth() += int(std::ceil(qreal(first_columns) * advance) - std::ceil(qreal(doc.longest_line) * advance));
+    if (doc.line_count < first_lines)
+        text.rheight() += int(first_lines - doc.line_count) * int(std::ceil(metrics.lineSpacing()));
+    return text;
+}
+
+// Wide enough for the longest line and tall enough for every line (and for
+// the first window's columns and lines at least), with the menu bar above,
+// as far as the screen's available area allows. The longest line's length
+// comes from the index, so no line is measured.
 void size_for_text(ViewerWindow& viewer)
 {
-    TextView& window = *viewer.view();
-    const QSize text = window.text_size();
-    const int frames = 2 * window.frameWidth();
-    const int scroll_bar = window.verticalScrollBar()->sizeHint().width();
+    TextView& view = *viewer.view();
+    const QSize text = text_area(view);
+    const int frames = 2 * view.frameWidth();
+    const int scroll_bar = view.verticalScrollBar()->sizeHint().width();
     const int width = text.width() + frames + scroll_bar + 4;
     int height = text.height() + frames;
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = view.screen() ? view.screen() : QGuiApplication::primaryScreen();
     QSize available(width, height);
     if (screen)
         available = screen->availableGeometry().size() - QSize(frame_allowance_width, frame_allowance_height);
     if (width > available.width())
-        height += window.horizontalScrollBar()->sizeHint().height();
-    const int fewest_lines = 5 * QFontMetrics(window.font()).lineSpacing() + frames;
-    viewer.resize(std::min(width, available.width()), std::min(std::max(height, fewest_lines), available.height()));
+        height += view.horizontalScrollBar()->sizeHint().height();
+    const int shown_width = std::min(width, available.width());
+    QMenuBar* bar = viewer.menuBar();
+    if (!bar->isNativeMenuBar())
+        height += bar->heightForWidth(shown_width);
+    viewer.resize(shown_width, std::min(height, available.height()));
 }
 
 }  // namespace
@@ -50,11 +78,18 @@ ViewerWindow::ViewerWindow(std::shared_ptr<const TextDocument> doc)
     view_->setFocus();
 }
 
+void ViewerWindow::closeEvent(QCloseEvent* event)
+{
+    if (FindBox* box = find_box_of(*view_))
+        box->close();
+    QMainWindow::closeEvent(event);
+}
+
 std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc)
 {
     auto window = std::make_unique<ViewerWindow>(std::move(doc));
     window->setWindowTitle(QFileInfo(QFile::decodeName(path.c_str())).fileName());
-    install_find(*window->view());
+    install_menus(*window);
     size_for_text(*window);
     return window;
 }
