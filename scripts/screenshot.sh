@@ -11,7 +11,11 @@
 #   without uir/, the example frame loaded: the image buttons show their
 #   captions;
 # - long-working-directory.png: the example frame loaded from a working
-#   directory of 240 characters, which shows its start and its end.
+#   directory of 240 characters, which shows its start and its end;
+# - viewer-edit-menu.png, viewer-context-menu.png: the viewer on the report
+#   SAVE writes for the example frame with a UTF-8 title that its 80-byte
+#   field cuts inside a letter and an area unit in Windows-1252 (m\xb2), a
+#   word selected, with the Edit menu and with the right-click menu open.
 # It builds the program, writes the working directories, starts the program
 # under Xvfb, loads each directory through the real GUI (xdotool types the
 # path into the chooser) and grabs the main dialog. Needs Xvfb, xdotool and
@@ -54,6 +58,12 @@ long=$long/${filler:0:$((240 - ${#long} - 7 - 1))}/Case1
 mkdir -p "$work/no-images"
 "$build_dir/bin/write_workdir" "$example" >/dev/null
 "$build_dir/bin/write_workdir" "$long" >/dev/null
+mixed=$work/mixed/Case1
+"$build_dir/bin/write_workdir" "$mixed" >/dev/null
+# 95 bytes: the report's 80-byte field ends inside the "ă" of "accelerogramă".
+printf '//\nCl\xc4\x83dire caf\xc3\xa9, cadru cu patru etaje, analiz\xc4\x83 dinamic\xc4\x83 \xc3\xaen timp: accelerogram\xc4\x83 Vr\xc3\xa2ncea 1977\n' \
+  > "$mixed/title.dat"
+sed -i 's/^m2$/m\xb2/' "$mixed/comdin.dat"
 "$build_dir/bin/write_workdir" "$large" --synthetic --nodes 123456 --elements 123456 \
   --steps 12 --dt 0.0001234567 --scale 100000 >/dev/null
 mkdir -p "$docs"
@@ -132,10 +142,51 @@ stop
 start_and_load "$long"
 import -window "$main" "$docs/long-working-directory.png"
 stop
+
+# Grabs the screen where the viewer's window is: its menus are windows of
+# their own, drawn over it.
+grab_viewer() {
+  eval "$(xdotool getwindowgeometry --shell "$viewer")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$docs/$1"
+}
+
+start_and_load "$mixed"
+at 192 246; xdotool click 1   # SAVE, every section checked
+saver=$(xdotool search --sync --onlyvisible --name '^Select "Save" File$' | head -n 1)
+xdotool windowfocus --sync "$saver"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 5 "$work/mixed/save.dat"
+xdotool key Return
+sleep 1
+at 241 246; xdotool click 1   # VIEW
+viewer=$(xdotool search --sync --onlyvisible --name '^save.dat$' | head -n 1)
+xdotool windowfocus --sync "$viewer"
+sleep 0.5
+# The title's last word, the letter the field cut in shown as U+FFFD.
+xdotool key Down Down Down Down Down Down End ctrl+shift+Left
+xdotool key alt+e
+sleep 0.5
+grab_viewer viewer-edit-menu.png
+xdotool key Escape
+sleep 0.3
+# On to the stresses, in kN/m² (Windows-1252), a number double-clicked.
+xdotool mousemove --window "$viewer" 260 300 click 1
+xdotool key Page_Down
+sleep 0.3
+xdotool mousemove --window "$viewer" 215 $((HEIGHT / 2 + 6)) click --repeat 2 --delay 80 1
+sleep 0.3
+xdotool mousemove --window "$viewer" 300 $((HEIGHT / 2 + 30)) click 3
+sleep 0.5
+grab_viewer viewer-context-menu.png
+xdotool key Escape
+kill "$(xdotool getwindowpid "$viewer")" || true
+stop
 DRIVE
-export build_dir example large long work docs
+export build_dir example large long mixed work docs
 server=(-a)
 if [ -n "${XVFB_SERVERNUM:-}" ]; then server=(-n "$XVFB_SERVERNUM"); fi
 xvfb-run "${server[@]}" -s "-screen 0 1280x1024x24" bash "$work/drive.sh"
 echo "wrote main-dialog.png, page-displacement.png, page-stress.png, page-reaction.png," \
-     "main-dialog-no-images.png and long-working-directory.png in $docs"
+     "main-dialog-no-images.png, long-working-directory.png, viewer-edit-menu.png and" \
+     "viewer-context-menu.png in $docs"
