@@ -1,0 +1,157 @@
+// A report that mixes texts, read through the viewer as a user reads it:
+// each line in its own encoding (a UTF-8 title cut in a letter, a unit in
+// Windows-1252), copied, found through the Find box (two lines pasted into
+// it across CR LF), tab stops under the caret and screen readers' text.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "frontend/viewer/view_find.h"
+#include "frontend/viewer/viewer_window.h"
+#include "tests/support/scripted_platform.h"
+#include "tests/support/temp_pattern.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Line 0: a UTF-8 title cut inside its last letter (C4 of C4 83), line 1:
+// units in Windows-1252, line 2: a tab, lines 3 and 4 twice over.
+const std::string mixed_report = "Cl\xc4\x83" "dire caf\xc3\xa9, accelerogram\xc4\r\n"
+                                 " Units: m\xb2  kN\r\n"
+                                 "a\tb\r\n"
+                                 " NODE  X\r\n"
+                                 "    1  0.5E-03\r\n"
+                                 " NODE  X\r\n"
+                                 "    1  0.5E-03\r\n";
+
+const QString fffd(QChar::ReplacementCharacter);
+const QString title = QString::fromUtf8("Clădire café, accelerogram") + fffd;
+const QString units = QString::fromUtf8(" Units: m²  kN");
+
+struct ViewerTexts : testing::Test {
+    fs::path dir;
+    ScriptedPlatform platform;  // no box is scripted: none may appear
+    std::unique_ptr<ViewerWindow> window;
+    TextView* view = nullptr;
+
+    void SetUp() override
+    {
+        std::string name_text = temp_pattern("text_viewer_texts_");
+        dir = fs::path(::mkdtemp(name_text.data()));
+        const std::string path = (dir / "save.dat").string();
+        std::ofstream(path, std::ios::binary) << mixed_report;
+        window = open_viewer_window(path);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        view = window->view();
+        view->setFocus();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fs::remove_all(dir);
+    }
+
+    QString copied(TextPosition from, std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys)
+    {
+        view->set_caret(from, false);
+        for (const auto& [key, mods] : keys)
+            QTest::keyClick(view, key, mods);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    }
+};
+
+constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+const Qt::KeyboardModifiers ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+
+}  // namespace
+
+TEST_F(ViewerTexts, EachLineCopiesInItsOwnEncoding)
+{
+    struct Case {
+        const char* name;
+        TextPosition from;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        QString copied;
+    };
+    const Case cases[] = {
+        {"the whole report", {0, 0}, {{Qt::Key_A, Qt::ControlModifier}},
+         title + "\n" + units + "\na\tb\n NODE  X\n    1  0.5E-03\n NODE  X\n    1  0.5E-03\n"},
+        {"the cut title's last word", {0, 0}, {{Qt::Key_End, Qt::NoModifier}, {Qt::Key_Left, ctrl_shift}},
+         QString("accelerogram") + fffd},
+        {"the cut letter is one character", {0, 0}, {{Qt::Key_End, Qt::NoModifier}, {Qt::Key_Left, shift}}, fffd},
+        {"the title's line into the units", {0, 8}, {{Qt::Key_Down, shift}, {Qt::Key_End, shift}},
+         QString::fromUtf8("café, accelerogram") + fffd + "\n" + units},
+        {"the Windows-1252 letter", {1, 9}, {{Qt::Key_Right, shift}}, QString::fromUtf8("²")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(copied(c.from, c.keys).toStdString(), c.copied.toStdString());
+    }
+}
+
+TEST_F(ViewerTexts, TwoLinesCopiedAndPastedIntoFindAreFoundAcrossCrLf)
+{
+    const QString two_lines = copied({3, 0}, {{Qt::Key_Down, shift}, {Qt::Key_End, shift}});
+    ASSERT_EQ(two_lines, QString(" NODE  X\n    1  0.5E-03"));
+    view->set_caret({0, 0}, false);
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    FindBox* box = find_box_of(*view);
+    ASSERT_TRUE(box);
+    box->text_field->clear();
+    QTest::keyClick(box->text_field, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(box->text_field->text(), two_lines) << "the line break is pasted too";
+    struct Step {
+        const char* name;
+        TextPosition start, end;
+    };
+    const Step steps[] = {{"the first two lines", {3, 0}, {4, 14}}, {"again: the second pair", {5, 0}, {6, 14}},
+                          {"round to the first", {3, 0}, {4, 14}}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        box->find_next->click();
+        EXPECT_EQ(view->selection_start(), s.start);
+        EXPECT_EQ(view->selection_end(), s.end);
+    }
+    box->text_field->setText(QString::fromUtf8("M²  KN"));
+    box->find_next->click();
+    EXPECT_EQ(view->selection_start(), (TextPosition{1, 8})) << "a Windows-1252 line found by what it shows";
+    EXPECT_EQ(view->selected_text(), QString::fromUtf8("m²  kN"));
+}
+
+TEST_F(ViewerTexts, TheCaretStandsOnTabStopsAndScreenReadersReadWhatIsShown)
+{
+    const qreal advance = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('0'));
+    view->set_caret({2, 0}, false);
+    const int x0 = view->caret_rect().left();
+    struct Step {
+        Qt::Key key;
+        int64_t column, cell;
+    };
+    for (const Step s : {Step{Qt::Key_Right, 1, 1}, Step{Qt::Key_Right, 2, 8}, Step{Qt::Key_Right, 3, 9}}) {
+        QTest::keyClick(view, s.key);
+        EXPECT_EQ(view->caret().column, s.column);
+        EXPECT_NEAR(view->caret_rect().left() - x0, advance * qreal(s.cell), 1.0) << "column " << s.column;
+    }
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(a && a->textInterface());
+    QAccessibleTextInterface* t = a->textInterface();
+    int start = 0, end = 0;
+    EXPECT_EQ(t->textAtOffset(0, QAccessible::LineBoundary, &start, &end), title + "\n");
+    EXPECT_EQ(t->textAtOffset(int(title.size()) + 1, QAccessible::LineBoundary, &start, &end), units + "\n");
+}
