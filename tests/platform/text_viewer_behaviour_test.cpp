@@ -23,6 +23,7 @@
 
 #include "frontend/viewer/view_find.h"
 #include "frontend/viewer/viewer_window.h"
+#include "tests/platform/viewer_fixture.h"
 #include "platform/gui/platform_calls.h"
 #include "tests/platform/viewer_reading.h"
 #include "tests/support/scripted_platform.h"
@@ -58,30 +59,14 @@ QString shown_report(std::optional<TextPosition> to = std::nullopt)
     return shown.left(at + to->column);
 }
 
-struct ViewerBehaviour : testing::Test {
-    fs::path dir;
+struct ViewerBehaviour : ViewerFileTest {
     std::string path;
-    ScriptedPlatform platform;
-    std::unique_ptr<ViewerWindow> window;
-    TextView* view = nullptr;
 
     void SetUp() override
     {
-        std::string name_text = temp_pattern("text_viewer_behaviour_");
-        dir = fs::path(::mkdtemp(name_text.data()));
+        ViewerFileTest::SetUp();
+        open(report_text());
         path = (dir / "save.dat").string();
-        std::ofstream(path, std::ios::binary) << report_text();
-        window = open_viewer_window(path);
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        view = window->view();
-        view->setFocus();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(dir);
     }
 
     void keys(const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>& sequence)

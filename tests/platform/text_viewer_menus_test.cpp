@@ -26,6 +26,7 @@
 
 #include "frontend/viewer/view_find.h"
 #include "frontend/viewer/viewer_window.h"
+#include "tests/platform/viewer_fixture.h"
 #include "tests/platform/viewer_reading.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_pattern.h"
@@ -82,46 +83,7 @@ QMenu* shown_popup()
 // Waits until the widget's window has the keyboard. (A window counts as
 // active already while a window it owns has the focus, so waiting for that
 // would not wait for the Find box or back.)
-bool becomes_active(QWidget* window)
-{
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
-struct ViewerMenus : testing::Test {
-    fs::path dir;
-    ScriptedPlatform platform;
-    std::unique_ptr<ViewerWindow> window;
-    TextView* view = nullptr;
-
-    void SetUp() override
-    {
-        std::string name_text = temp_pattern("text_viewer_menus_");
-        dir = fs::path(::mkdtemp(name_text.data()));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(dir);
-    }
-
-    void open(const std::string& bytes)
-    {
-        window.reset();
-        const std::string path = (dir / "save.dat").string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        window = open_viewer_window(path);
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        view = window->view();
-        activate();
-    }
-    void activate()
-    {
-        window->activateWindow();
-        ASSERT_TRUE(becomes_active(window.get()));
-        view->setFocus();
-    }
-
+struct ViewerMenus : ViewerFileTest {
     QMenu* bar_menu(const QString& title) const
     {
         for (QAction* a : window->menuBar()->actions())
@@ -149,17 +111,6 @@ struct ViewerMenus : testing::Test {
     }
 };
 
-std::string numbered_rows(int rows, int width)
-{
-    std::string text;
-    for (int i = 1; i <= rows; ++i) {
-        std::string row = "node " + std::to_string(i) + " ";
-        row.resize(std::size_t(width), '-');
-        text += row + "\r\n";
-    }
-    return text;
-}
-
 }  // namespace
 
 // Notepad's first window shows about 80 columns by 25 lines: so does the
@@ -178,9 +129,9 @@ TEST_F(ViewerMenus, FirstWindowShowsEightyColumnsByTwentyFiveLinesWithinTheScree
         {"an empty file", "", 80, false, false},
         {"one line", "node 1 Ux 0.1E-03", 80, false, false},
         {"a short report", short_report, 80, false, false},
-        {"a line of 90 columns", numbered_rows(3, 90), 90, false, false},
-        {"a long report", numbered_rows(3000, 40), 80, false, true},
-        {"a line wider than the screen", numbered_rows(3, 2000), 0, true, false},
+        {"a line of 90 columns", numbered_rows("node", 3, 90), 90, false, false},
+        {"a long report", numbered_rows("node", 3000, 40), 80, false, true},
+        {"a line wider than the screen", numbered_rows("node", 3, 2000), 0, true, false},
     };
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Case& c : cases) {
@@ -330,7 +281,7 @@ TEST_F(ViewerMenus, CopyIsOnlyOfferedWithASelection)
 // Find box as well; Ctrl+F there belongs to the box alone.
 TEST_F(ViewerMenus, EachKeyRunsItsEntryOnceAlsoFromTheFindBox)
 {
-    open(numbered_rows(30, 30));
+    open(numbered_rows("node", 30, 30));
     struct Key {
         const char* name;
         Qt::Key key;

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "frontend/viewer/viewer_window.h"
+#include "tests/platform/viewer_fixture.h"
 #include "tests/platform/viewer_reading.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_pattern.h"
@@ -42,35 +43,13 @@ const std::string report_bytes = "    12   -0.1234567E-05    0.25        3-   17
 
 const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
 
-struct ViewerMouseKeys : testing::Test {
-    fs::path dir;
-    ScriptedPlatform platform;  // no box is scripted: none may appear
-    std::unique_ptr<ViewerWindow> window;
-    TextView* view = nullptr;
+struct ViewerMouseKeys : ViewerFileTest {
     QWidget* port = nullptr;
-
-    void SetUp() override
-    {
-        std::string name_text = temp_pattern("text_viewer_mouse_keys_");
-        dir = fs::path(::mkdtemp(name_text.data()));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(dir);
-    }
 
     void open(const std::string& bytes)
     {
-        const std::string path = (dir / "save.dat").string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        window = open_viewer_window(path);
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        view = window->view();
+        ViewerFileTest::open(bytes);
         port = view->viewport();
-        view->setFocus();
     }
 
     // The middle of a character's cell, as drawn.

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "frontend/viewer/viewer_window.h"
+#include "tests/platform/viewer_fixture.h"
 #include "tests/platform/viewer_reading.h"
 #include "platform/gui/platform_calls.h"
 #include "tests/support/scripted_platform.h"
@@ -97,27 +98,11 @@ TEST_F(ViewerFixture, UnreadableFileShowsAMessageNamingFileAndReason)
     EXPECT_FALSE(open_viewer_window(directory));
 }
 
-namespace {
-
-// A report of rows numbered from 1, far longer than any window.
-std::string numbered_rows(int rows, int width)
-{
-    std::string text;
-    for (int i = 1; i <= rows; ++i) {
-        std::string row = "row " + std::to_string(i) + " ";
-        row.resize(std::size_t(width), '-');
-        text += row + "\r\n";
-    }
-    return text;
-}
-
-}  // namespace
-
 // The usual keys of a read-only viewer, on a report longer than the window.
 TEST_F(ViewerFixture, UsualKeysMoveThroughALongReportAndCopy)
 {
     ScriptedPlatform platform;
-    auto viewer = open_viewer_window(write("long.dat", numbered_rows(400, 60)));
+    auto viewer = open_viewer_window(write("long.dat", numbered_rows("row", 400, 60)));
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
     viewer->activateWindow();
@@ -181,7 +166,7 @@ TEST_F(ViewerFixture, WindowFitsTheLongestLineWithinTheScreen)
     const Case cases[] = {{3, 70, true, true}, {400, 70, true, false}, {10, 1000, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows of " + std::to_string(c.width));
-        std::string text = numbered_rows(c.rows, c.width);
+        std::string text = numbered_rows("row", c.rows, c.width);
         text.insert(0, "short\r\n");
         auto viewer = open_viewer_window(write("report.dat", text));
         ASSERT_TRUE(viewer);

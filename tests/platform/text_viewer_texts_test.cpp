@@ -19,6 +19,7 @@
 
 #include "frontend/viewer/view_find.h"
 #include "frontend/viewer/viewer_window.h"
+#include "tests/platform/viewer_fixture.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_pattern.h"
 
@@ -40,29 +41,11 @@ const QString fffd(QChar::ReplacementCharacter);
 const QString title = QString::fromUtf8("Clădire café, accelerogram") + fffd;
 const QString units = QString::fromUtf8(" Units: m²  kN");
 
-struct ViewerTexts : testing::Test {
-    fs::path dir;
-    ScriptedPlatform platform;  // no box is scripted: none may appear
-    std::unique_ptr<ViewerWindow> window;
-    TextView* view = nullptr;
-
+struct ViewerTexts : ViewerFileTest {
     void SetUp() override
     {
-        std::string name_text = temp_pattern("text_viewer_texts_");
-        dir = fs::path(::mkdtemp(name_text.data()));
-        const std::string path = (dir / "save.dat").string();
-        std::ofstream(path, std::ios::binary) << mixed_report;
-        window = open_viewer_window(path);
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        view = window->view();
-        view->setFocus();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(dir);
+        ViewerFileTest::SetUp();
+        open(mixed_report);
     }
 
     QString copied(TextPosition from, std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys)
