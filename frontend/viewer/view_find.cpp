@@ -7,8 +7,8 @@
 
 namespace {
 
-// The selection as the text to find, when it lies within one line: a text
-// across a break could never be found again line by line.
+// The selection as the text to find, as Notepad takes it: only when it lies
+// within one line, since the box shows one line.
 void take_selection(TextView& view, FindBox& box)
 {
     const TextPosition start = view.selection_start(), end = view.selection_end();
