@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/viewer/text_cells.h"
+#include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/text_words.h"
 
 namespace {
@@ -12,12 +12,12 @@ namespace {
 TextPosition vertical(const TextDocument& doc, TextPosition caret, int64_t lines, int64_t goal_cell)
 {
     const int64_t line = std::clamp<int64_t>(caret.line + lines, 0, doc.line_count - 1);
-    return {line, column_at_cell(line_text(doc, line), double(goal_cell))};
+    return {line, column_at(shown_line(doc, line), double(goal_cell))};
 }
 
 int64_t cell_of(const TextDocument& doc, TextPosition caret)
 {
-    return cells_before(line_text(doc, caret.line), caret.column);
+    return cell_at(shown_line(doc, caret.line), caret.column);
 }
 
 // Left and right, by a character or by a word. The line's break is a stop
@@ -26,7 +26,7 @@ int64_t cell_of(const TextDocument& doc, TextPosition caret)
 // begins with); Ctrl+Left at a line's start goes to the previous line's end.
 TextPosition sideways(const TextDocument& doc, TextPosition caret, CaretMove move)
 {
-    const QString text = line_text(doc, caret.line);
+    const QString& text = shown_line(doc, caret.line).text;
     const int64_t column = std::min<int64_t>(caret.column, text.size());
     const bool forward = move == CaretMove::right || move == CaretMove::word_right;
     if (forward && column < text.size())
@@ -35,7 +35,7 @@ TextPosition sideways(const TextDocument& doc, TextPosition caret, CaretMove mov
         return {caret.line, move == CaretMove::left ? previous_step(text, column) : previous_word_start(text, column)};
     if (forward)
         return caret.line + 1 < doc.line_count ? TextPosition{caret.line + 1, 0} : TextPosition{caret.line, column};
-    return caret.line > 0 ? TextPosition{caret.line - 1, line_length(doc, caret.line - 1)} : TextPosition{0, 0};
+    return caret.line > 0 ? TextPosition{caret.line - 1, shown_line(doc, caret.line - 1).text.size()} : TextPosition{0, 0};
 }
 
 TextPosition to_an_end(const TextDocument& doc, TextPosition caret, CaretMove move)
@@ -45,11 +45,11 @@ TextPosition to_an_end(const TextDocument& doc, TextPosition caret, CaretMove mo
     case CaretMove::line_start:
         return {caret.line, 0};
     case CaretMove::line_end:
-        return {caret.line, line_length(doc, caret.line)};
+        return {caret.line, shown_line(doc, caret.line).text.size()};
     case CaretMove::file_start:
         return {0, 0};
     default:
-        return {last, line_length(doc, last)};
+        return {last, shown_line(doc, last).text.size()};
     }
 }
 

@@ -34,9 +34,10 @@ void draw_step(QPainter& painter, QStringView line, const CellStep& s, qreal x, 
 
 }  // namespace
 
-void draw_line_glyphs(QPainter& painter, const QString& line, qreal x0, qreal baseline, qreal advance,
+void draw_line_glyphs(QPainter& painter, const ShownLine& shown, qreal x0, qreal baseline, qreal advance,
                       int64_t first_cell, int64_t cells)
 {
+    const QString& line = shown.text;
     const int64_t last_cell = first_cell + cells;
     QString run;
     int64_t run_cell = 0;
@@ -45,18 +46,17 @@ void draw_line_glyphs(QPainter& painter, const QString& line, qreal x0, qreal ba
             painter.drawText(QPointF(x0 + qreal(run_cell) * advance, baseline), run);
         run.clear();
     };
-    int64_t cell = 0;
-    for (int64_t at = 0; at < line.size() && cell < last_cell;) {
+    const CellStep first = step_from_cell(shown, first_cell);
+    int64_t cell = first.cell;
+    for (int64_t at = first.begin; at < line.size() && cell < last_cell;) {
         const CellStep s = step_at(line, at, cell);
-        if (cell + s.cells > first_cell || s.cells == 0) {
-            if (plain(line, s)) {
-                if (run.isEmpty())
-                    run_cell = cell;
-                run += line[s.begin];
-            } else {
-                flush();
-                draw_step(painter, line, s, x0 + qreal(cell) * advance, baseline, advance);
-            }
+        if (plain(line, s)) {
+            if (run.isEmpty())
+                run_cell = cell;
+            run += line[s.begin];
+        } else {
+            flush();
+            draw_step(painter, line, s, x0 + qreal(cell) * advance, baseline, advance);
         }
         cell += s.cells;
         at = s.end;

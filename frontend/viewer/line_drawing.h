@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "frontend/viewer/shown_line.h"
+
 // Draws the steps of line that touch cells [first_cell, first_cell +
 // cells); the line's cell 0 lies at x0, its baseline at baseline.
-void draw_line_glyphs(QPainter& painter, const QString& line, qreal x0, qreal baseline, qreal advance,
+void draw_line_glyphs(QPainter& painter, const ShownLine& line, qreal x0, qreal baseline, qreal advance,
                       int64_t first_cell, int64_t cells);

@@ -1,5 +1,11 @@
 #include "frontend/viewer/line_encoding.h"
 
+#include <sys/mman.h>
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "frontend/dialog_layer/text_decoding.h"
@@ -70,6 +76,32 @@ int64_t utf8_units(const char* bytes, int64_t size)
         units += b >= 0xF0;
     }
     return units;
+}
+
+// Room for a line's text of `units` UTF-16 units, not yet written. A long
+// line's goes on huge pages: on this kind of machine the faults of fresh
+// small pages cost far more than the decoding.
+QString room_for_units(int64_t units)
+{
+    QString text(qsizetype(units), Qt::Uninitialized);
+    constexpr std::uintptr_t page = 4096;
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t from = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (start + std::uintptr_t(units) * 2) & ~(page - 1);
+    if (units >= (int64_t(2) << 20) && to > from)
+        (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    return text;
+}
+
+// Valid UTF-8 as it stands: a U+FEFF at its start stays a character (Qt's
+// own conversions drop it), so that the text has the columns counted for it.
+QString utf8_text(const char* bytes, int64_t size)
+{
+    QString text = room_for_units(size);  // never more units than bytes
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(bytes, qsizetype(size)));
+    text.resize(end - text.constData());
+    return text;
 }
 
 }  // namespace
@@ -152,7 +184,7 @@ QString shown_line_text(LineEncoding encoding, const char* bytes, int64_t size)
     if (encoding == LineEncoding::windows1252)
         return windows1252_text(bytes, std::size_t(size));
     if (encoding == LineEncoding::utf8)
-        return QString::fromUtf8(bytes, qsizetype(size));
+        return utf8_text(bytes, size);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     QString text;
     text.reserve(qsizetype(size));
@@ -160,7 +192,7 @@ QString shown_line_text(LineEncoding encoding, const char* bytes, int64_t size)
         const Step s = step_at(p, i, size);
         const std::size_t whole = utf8_sequence_length(bytes + i, std::size_t(size - i));
         if (whole != 0)
-            text += QString::fromUtf8(bytes + i, qsizetype(whole));
+            text += utf8_text(bytes + i, int64_t(whole));
         else
             text += QChar(QChar::ReplacementCharacter);
         i += s.bytes;

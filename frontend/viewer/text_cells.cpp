@@ -55,6 +55,8 @@ char32_t char_at(QStringView line, int64_t column, int64_t& units)
 
 bool zero_width(QStringView line, int64_t column)
 {
+    if (line[column].unicode() < 0x80)
+        return false;
     int64_t units = 0;
     const char32_t c = char_at(line, column, units);
     return c != U'\t' && character_cells(c) == 0;
@@ -74,6 +76,8 @@ int64_t step_cells(QStringView line, int64_t begin, int64_t cell)
 
 int character_cells(char32_t c)
 {
+    if (c >= 0x20 && c < 0x7F)
+        return 1;  // most of a report: no table to look at
     if (c < 0x20 || (c >= 0x7F && c < 0xA0))
         return 1;  // drawn as a blank
     if (c == 0xAD)

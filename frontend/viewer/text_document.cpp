@@ -78,10 +78,18 @@ void find_other_lines(TextDocument& doc)
     }
 }
 
+bool has_tab(const char* data, int64_t size)
+{
+    return size > 0 && std::memchr(data, '\t', std::size_t(size)) != nullptr;
+}
+
 int64_t line_cells_of(const TextDocument& doc, const LineSpan& line)
 {
     const char* data = doc.bytes.data() + line.begin;
     const int64_t bytes = line.end - line.begin;
+    // ASCII without tabs, as a report is: a cell a byte.
+    if (std::all_of(data, data + bytes, [](char c) { return c != '\t' && (c & 0x80) == 0; }))
+        return bytes;
     return line_cells(shown_line_text(encoding_at(doc, line.begin), data, bytes));
 }
 
@@ -101,18 +109,23 @@ void index_document(TextDocument& doc)
 {
     const char* data = doc.bytes.data();
     const int64_t size = doc.bytes.size();
+    static uint64_t serials = 0;
+    doc.serial = ++serials;
     find_other_lines(doc);
     // A line takes no more cells than it has bytes, but for its tabs.
-    const bool tabs = std::memchr(data, '\t', std::size_t(size)) != nullptr;
-    doc.marks.assign(1, 0);
+    const bool tabs = has_tab(data, size);
+    // A UTF-8 byte order mark says how the file is written; it is no part
+    // of its first line, as Notepad shows it.
+    const int64_t begin_of_text = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    doc.marks.assign(1, begin_of_text);
     doc.line_count = 1;
     doc.longest_line = 0;
-    int64_t begin = 0;
+    int64_t begin = begin_of_text;
     for (;;) {
         const LineSpan line = line_from(doc, begin);
         const int64_t bytes = line.end - line.begin;
         if (bytes > doc.longest_line ||
-            (tabs && std::memchr(data + line.begin, '\t', std::size_t(bytes)) != nullptr))
+            (tabs && has_tab(data + line.begin, bytes)))
             doc.longest_line = std::max(doc.longest_line, line_cells_of(doc, line));
         if (line.next == size && line.end == size)
             break;
@@ -145,6 +158,7 @@ LineSpan line_span(const TextDocument& doc, int64_t line)
 
 int64_t line_of_offset(const TextDocument& doc, int64_t offset)
 {
+    offset = std::max(offset, doc.marks.front());
     const auto mark = std::upper_bound(doc.marks.begin(), doc.marks.end(), offset) - 1;
     int64_t line = (mark - doc.marks.begin()) * lines_per_mark;
     LineSpan span = line_from(doc, *mark);

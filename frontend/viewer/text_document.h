@@ -24,6 +24,7 @@ struct EncodedLine {
 
 struct TextDocument {
     FileBytes bytes;
+    uint64_t serial = 0;          // new at every indexing: tells caches one document from another
     int64_t line_count = 1;
     int64_t longest_line = 0;     // in cells, breaks not counted
     std::vector<int64_t> marks;   // the start of line k * lines_per_mark

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "frontend/viewer/line_drawing.h"
-#include "frontend/viewer/text_cells.h"
+#include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/view_accessible.h"
 #include "frontend/viewer/view_clipboard.h"
 
@@ -167,15 +167,15 @@ QSize TextView::text_size() const
 
 int64_t TextView::cell_of(TextPosition position) const
 {
-    return cells_before(line_text(*doc_, position.line), position.column);
+    return cell_at(shown_line(*doc_, position.line), position.column);
 }
 
 QRect TextView::cell_rect(TextPosition position) const
 {
-    const QString text = line_text(*doc_, position.line);
-    const int64_t column = step_boundary(text, position.column);
-    const int64_t cell = cells_before(text, column);
-    const int64_t cells = std::max<int64_t>(step_at(text, column, cell).cells, 1);
+    const ShownLine& shown = shown_line(*doc_, position.line);
+    const int64_t column = step_boundary(shown.text, position.column);
+    const int64_t cell = cell_at(shown, column);
+    const int64_t cells = std::max<int64_t>(step_at(shown.text, column, cell).cells, 1);
     const qreal x = margin + qreal(cell - horizontalScrollBar()->value()) * advance_;
     const int64_t y = margin + (position.line - first_line()) * line_height_;
     return QRect(int(std::floor(x)), int(std::clamp<int64_t>(y, INT_MIN / 2, INT_MAX / 2)),
@@ -194,7 +194,7 @@ TextPosition TextView::position_at(QPoint point) const
     const int64_t row = (point.y() - margin) >= 0 ? (point.y() - margin) / line_height_ : -1;
     const int64_t line = std::clamp<int64_t>(first_line() + row, 0, doc_->line_count - 1);
     const qreal cell = std::max<qreal>(qreal(point.x() - margin) / advance_, 0);
-    return {line, column_at_cell(line_text(*doc_, line), double(horizontalScrollBar()->value()) + cell)};
+    return {line, column_at(shown_line(*doc_, line), double(horizontalScrollBar()->value()) + cell)};
 }
 
 void TextView::update_scroll_bars()
@@ -226,7 +226,7 @@ void TextView::show_position(TextPosition position)
 
 void TextView::paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_cell, int64_t cells)
 {
-    const QString text = line_text(*doc_, line);
+    const ShownLine& text = shown_line(*doc_, line);
     const qreal baseline = y + ascent_;
     const qreal x0 = margin - qreal(first_cell) * advance_;
     painter.setPen(palette().color(QPalette::Text));
@@ -235,8 +235,8 @@ void TextView::paint_line(QPainter& painter, int64_t line, qreal y, int64_t firs
     if (s == e || line < s.line || line > e.line)
         return;
     // The selected cells, with one more for a selected line break.
-    const int64_t from = line == s.line ? cells_before(text, s.column) : 0;
-    const int64_t to = line == e.line ? cells_before(text, e.column) : line_cells(text) + 1;
+    const int64_t from = line == s.line ? cell_at(text, s.column) : 0;
+    const int64_t to = line == e.line ? cell_at(text, e.column) : cells_of(text) + 1;
     const qreal x_from = x0 + qreal(std::max(from, first_cell - 1)) * advance_;
     const qreal x_to = x0 + qreal(std::min(to, first_cell + cells + 1)) * advance_;
     if (x_to <= x_from)

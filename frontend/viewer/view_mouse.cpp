@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "frontend/viewer/text_cells.h"
+#include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/text_words.h"
 
 namespace {
@@ -27,13 +27,13 @@ int drag_steps(int distance, qreal unit)
 TextPosition TextView::pointed_position(QPoint point) const
 {
     const TextPosition at = position_at(point);
-    return {at.line, step_boundary(line_text(*doc_, at.line), at.column)};
+    return {at.line, step_boundary(shown_line(*doc_, at.line).text, at.column)};
 }
 
 TextPosition TextView::pointed_character(QPoint point) const
 {
     TextPosition at = pointed_position(point);
-    const QString text = line_text(*doc_, at.line);
+    const QString& text = shown_line(*doc_, at.line).text;
     // position_at gives the nearest boundary; left of its cell, the pointer
     // is on the character before it.
     if (at.column > 0 && (at.column >= text.size() || point.x() < cell_rect(at).left()))
@@ -46,7 +46,7 @@ void TextView::drag_to(QPoint point)
     if (!by_words_)
         return set_caret(pointed_position(point), true);
     const TextPosition at = pointed_character(point);
-    const ColumnRun word = word_at(line_text(*doc_, at.line), at.column);
+    const ColumnRun word = word_at(shown_line(*doc_, at.line).text, at.column);
     const TextPosition from{at.line, word.begin}, to{at.line, word.end};
     // The double-clicked word stays selected whole, whichever way the drag goes.
     goal_cell_ = -1;
@@ -100,7 +100,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* event)
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
     stop_drag();
     const TextPosition at = pointed_character(event->position().toPoint());
-    const ColumnRun word = word_at(line_text(*doc_, at.line), at.column);
+    const ColumnRun word = word_at(shown_line(*doc_, at.line).text, at.column);
     word_from_ = {at.line, word.begin};
     word_to_ = {at.line, word.end};
     by_words_ = true;

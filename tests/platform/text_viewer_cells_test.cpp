@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/text_cells.h"
 #include "frontend/viewer/text_view.h"
 #include "tests/platform/viewer_reading.h"
@@ -144,4 +145,39 @@ TEST(ViewerCells, TheLetterAfterEachCharacterIsDrawnInItsCaretCell)
     const QRect tab = view.cell_rect({0, 0});
     const QImage image = view.viewport()->grab().toImage();
     EXPECT_EQ(ink_in(image, QRect(tab.left() + 1, tab.top(), tab.width() - 2, tab.height())).first, -1);
+}
+
+// A long line keeps marks of its cells so that a column far along costs a
+// short walk: every answer agrees with a walk from the line's start.
+TEST(ViewerCells, MarksOfALongLineAgreeWithAWalkFromItsStart)
+{
+    QString text;
+    for (int k = 0; k < 400; ++k)
+        text += QString::fromUtf8("ab\tc\u4e2d") + emoji + QString::fromUtf8("e\u0301 ");
+    std::string bytes = text.toStdString() + "\r\n" + std::string(3000, 'x');
+    TextDocument doc;
+    set_bytes(doc, bytes);
+    for (int64_t line : {0, 1}) {
+        SCOPED_TRACE(line);
+        const ShownLine& shown = shown_line(doc, line);
+        const QString plain = line_text(doc, line);
+        ASSERT_EQ(shown.text, plain);
+        for (int64_t column = 0;; column = next_step(plain, column)) {
+            ASSERT_EQ(cell_at(shown, column), cells_before(plain, column)) << "column " << column;
+            if (column == plain.size())
+                break;
+        }
+        const int64_t width = line_cells(plain);
+        EXPECT_EQ(cells_of(shown), width);
+        for (int64_t cell = 0; cell <= width; ++cell) {
+            ASSERT_EQ(column_at(shown, double(cell) + 0.25), column_at_cell(plain, double(cell) + 0.25)) << cell;
+            const CellStep s = step_from_cell(shown, cell);
+            if (cell < width) {
+                ASSERT_LE(s.cell, cell) << "the step drawn first holds the cell";
+                ASSERT_GT(s.cell + s.cells, cell);
+                ASSERT_EQ(s.cell, cells_before(plain, s.begin));
+            }
+        }
+    }
+    EXPECT_EQ(doc.longest_line, line_cells(line_text(doc, 0)));
 }

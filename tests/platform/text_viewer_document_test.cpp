@@ -50,6 +50,9 @@ TEST(ViewerDocument, LinesLengthsAndEncodingFromOnePass)
         {"a four-byte character is two units", "\xf0\x9f\x98\x80\n", 2, 2, LineEncoding::utf8, ""},
         {"Windows-1252 a byte each", "\xe2\xe2\xe2\xe2\xe2\na\n\x80", 3, 5, LineEncoding::windows1252, QString(QChar(0x20AC))},
         {"only breaks", "\n\n\n", 4, 0, LineEncoding::utf8, ""},
+        {"a byte order mark is no part of the first line", "\xef\xbb\xbf" "ab\ncd", 2, 2, LineEncoding::utf8, "cd"},
+        {"one further on is a character of its own", "ab\n\xef\xbb\xbf" "cd", 2, 3, LineEncoding::utf8,
+         QChar(0xfeff) + QString("cd")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,6 +234,22 @@ TEST(ViewerDocument, EachLineInItsOwnEncoding)
     set_bytes(doc, file);
     EXPECT_EQ(whole_text(doc).toStdString(), all.toStdString()) << "each line keeps its encoding within one file";
     EXPECT_EQ(doc.longest_line, QString::fromUtf8("Clădire café").size());
+}
+
+// Columns, offsets and the text agree around a U+FEFF: the file's byte
+// order mark is left out, one at a later line's start is a character.
+TEST(ViewerDocument, ByteOrderMarksKeepColumnsAndTextTogether)
+{
+    TextDocument doc;
+    set_bytes(doc, "\xef\xbb\xbf" "ab\r\n\xef\xbb\xbf" "cd");
+    EXPECT_EQ(line_text(doc, 0), QString("ab"));
+    EXPECT_EQ(range_text(doc, {0, 0}, {0, 1}), QString("a"));
+    EXPECT_EQ(position_of(doc, 4), (TextPosition{0, 1})) << "b";
+    EXPECT_EQ(position_of(doc, 0), (TextPosition{0, 0})) << "inside the mark: the first line's start";
+    EXPECT_EQ(line_length(doc, 1), 3);
+    EXPECT_EQ(range_text(doc, {1, 1}, {1, 2}), QString("c"));
+    EXPECT_EQ(position_of(doc, 10), (TextPosition{1, 1})) << "c";
+    EXPECT_EQ(whole_text(doc), QString::fromUtf8("ab\n\ufeffcd"));
 }
 
 // Find over lines of both encodings, and line breaks in the searched text.
