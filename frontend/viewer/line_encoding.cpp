@@ -78,9 +78,11 @@ int64_t utf8_units(const char* bytes, int64_t size)
     return units;
 }
 
-// Room for a line's text of `units` UTF-16 units, not yet written. A long
-// line's goes on huge pages: on this kind of machine the faults of fresh
-// small pages cost far more than the decoding.
+constexpr int64_t long_line = int64_t(1) << 20;
+
+// Room for a long line's text of `units` UTF-16 units, not yet written, on
+// huge pages: on this kind of machine the faults of fresh small pages cost
+// far more than the decoding.
 QString room_for_units(int64_t units)
 {
     QString text(qsizetype(units), Qt::Uninitialized);
@@ -88,16 +90,23 @@ QString room_for_units(int64_t units)
     const auto start = reinterpret_cast<std::uintptr_t>(text.data());
     const std::uintptr_t from = (start + page - 1) & ~(page - 1);
     const std::uintptr_t to = (start + std::uintptr_t(units) * 2) & ~(page - 1);
-    if (units >= (int64_t(2) << 20) && to > from)
+    if (to > from)
         (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
     return text;
 }
 
+bool starts_with_bom(const char* bytes, int64_t size)
+{
+    return size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+}
+
 // Valid UTF-8 as it stands: a U+FEFF at its start stays a character (Qt's
-// own conversions drop it), so that the text has the columns counted for it.
+// own conversion drops it), so that the text has the columns counted for it.
 QString utf8_text(const char* bytes, int64_t size)
 {
-    QString text = room_for_units(size);  // never more units than bytes
+    if (size < long_line && !starts_with_bom(bytes, size))
+        return QString::fromUtf8(bytes, qsizetype(size));
+    QString text = size < long_line ? QString(qsizetype(size), Qt::Uninitialized) : room_for_units(size);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(bytes, qsizetype(size)));
     text.resize(end - text.constData());
