@@ -115,6 +115,11 @@ QString utf8_text(const char* bytes, int64_t size)
 
 }  // namespace
 
+int64_t cut_letter_bytes(const char* bytes, int64_t at, int64_t size)
+{
+    return cut_length(reinterpret_cast<const unsigned char*>(bytes), at, size);
+}
+
 LineEncoding line_encoding_of(const char* bytes, int64_t size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);

@@ -19,6 +19,12 @@ enum class LineEncoding : unsigned char {
 // The encoding of one line's bytes (without its break).
 LineEncoding line_encoding_of(const char* bytes, int64_t size);
 
+// The bytes of a letter cut short at `at` of a line of `size` bytes: a lead
+// byte and fewer continuation bytes than it announces, then the line's end
+// or a blank. 0 where there is none. A UTF-8 line with cuts shows each as
+// one U+FFFD.
+int64_t cut_letter_bytes(const char* bytes, int64_t at, int64_t size);
+
 // Columns are UTF-16 units of the shown text: the units of a line's first
 // `size` bytes, and the bytes of its first `columns` units (within
 // [0, size], never inside a character).
