@@ -25,12 +25,13 @@ bool continuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// The length of the well-formed sequence at p (at most end - p bytes), or 0.
-std::size_t sequence_length(const unsigned char* p, const unsigned char* end)
+Utf8Start start_at(const unsigned char* p, const unsigned char* end)
 {
     const unsigned char lead = p[0];
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead < 0x80)
+        return {1, 1};
     if (lead >= 0xC2 && lead <= 0xDF)
         length = 2;
     else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -46,13 +47,21 @@ std::size_t sequence_length(const unsigned char* p, const unsigned char* end)
         if (lead == 0xF4)
             high = 0x8F;  // above U+10FFFF
     } else
-        return 0;
-    if (std::size_t(end - p) < length || p[1] < low || p[1] > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!continuation(p[i]))
-            return 0;
-    return length;
+        return {};
+    Utf8Start start{length, 1};
+    if (end - p < 2 || p[1] < low || p[1] > high)
+        return start;
+    start.fitting = 2;
+    while (start.fitting < length && std::size_t(end - p) > start.fitting && continuation(p[start.fitting]))
+        ++start.fitting;
+    return start;
+}
+
+// The length of the well-formed sequence at p (at most end - p bytes), or 0.
+std::size_t sequence_length(const unsigned char* p, const unsigned char* end)
+{
+    const Utf8Start start = start_at(p, end);
+    return start.fitting == start.announced ? start.announced : 0;
 }
 
 }  // namespace
@@ -92,9 +101,13 @@ std::size_t utf8_valid_prefix(const char* bytes, std::size_t size)
 std::size_t utf8_sequence_length(const char* bytes, std::size_t available)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    if (available == 0)
-        return 0;
-    return p[0] < 0x80 ? 1 : sequence_length(p, p + available);
+    return available == 0 ? 0 : sequence_length(p, p + available);
+}
+
+Utf8Start utf8_start(const char* bytes, std::size_t available)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    return available == 0 ? Utf8Start{} : start_at(p, p + available);
 }
 
 QString windows1252_text(const char* bytes, std::size_t size)

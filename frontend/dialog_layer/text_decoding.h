@@ -22,6 +22,19 @@ std::size_t utf8_valid_prefix(const char* bytes, std::size_t size);
 // `available` bytes; 0 when there is none.
 std::size_t utf8_sequence_length(const char* bytes, std::size_t available);
 
+// How a UTF-8 character starts at bytes, `available` of them there: the
+// length its first byte announces (1 for ASCII, 0 for a byte no character
+// starts with) and how many bytes from the first fit a character that exists
+// (after E0 the second byte is A0..BF, after ED 80..9F, after F0 90..BF,
+// after F4 80..8F; any other is 80..BF). The character is whole where the
+// two agree; a character cut short keeps fewer than announced. The one
+// lead-byte rule of the dialogs and the viewer.
+struct Utf8Start {
+    std::size_t announced = 0;
+    std::size_t fitting = 0;
+};
+Utf8Start utf8_start(const char* bytes, std::size_t available);
+
 // Each byte as Windows-1252. The five bytes that code page leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same
 // value, as Windows itself maps them.

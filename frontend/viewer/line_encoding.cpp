@@ -22,49 +22,45 @@ bool continuation(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
-// The length a lead byte announces; 0 for a byte no sequence starts with.
-int announced_length(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// The bytes of a character cut short at i: a lead and fewer continuation
-// bytes than it announces, then the line's end or a blank. 0 if it is not.
+// The bytes of a character cut short at i: a lead and fewer of the bytes it
+// announces than it needs, then the line's end or a blank. 0 if it is not.
 int64_t cut_length(const unsigned char* p, int64_t i, int64_t size)
 {
-    const int length = announced_length(p[i]);
-    int64_t j = i + 1;
-    while (j < size && j - i < length && continuation(p[j]))
-        ++j;
-    if (length == 0 || j - i >= length)
+    const Utf8Start start = utf8_start(reinterpret_cast<const char*>(p + i), std::size_t(size - i));
+    if (start.fitting == start.announced)  // whole, or no lead at all
         return 0;
-    // The part that is there must be the start of a character that exists.
-    char whole[4] = {char(p[i]), '\x80', '\x80', '\x80'};
-    std::memcpy(whole, p + i, std::size_t(j - i));
-    if (utf8_sequence_length(whole, std::size_t(length)) == 0)
-        return 0;
+    const int64_t j = i + int64_t(start.fitting);
     return (j == size || is_blank(p[j])) ? j - i : 0;
 }
 
-// One character of a UTF-8 line with cuts: its bytes and its units.
-struct Step {
-    int64_t bytes;
-    int units;
-};
-
-Step step_at(const unsigned char* p, int64_t i, int64_t size)
+// The bytes at i, where valid UTF-8 stops, that show as one U+FFFD: the cut
+// letter, or (in part of a line) the one byte.
+int64_t replaced_bytes(const unsigned char* p, int64_t i, int64_t size)
 {
-    const std::size_t whole = utf8_sequence_length(reinterpret_cast<const char*>(p + i), std::size_t(size - i));
-    if (whole != 0)
-        return {int64_t(whole), whole == 4 ? 2 : 1};
     const int64_t cut = cut_length(p, i, size);
-    return {cut > 0 ? cut : 1, 1};  // U+FFFD for either
+    return cut > 0 ? cut : 1;
+}
+
+// How many bytes from i are valid UTF-8.
+int64_t valid_run(const char* bytes, int64_t i, int64_t size)
+{
+    return int64_t(utf8_valid_prefix(bytes + i, std::size_t(size - i)));
+}
+
+// Whether any byte is not ASCII; eight at a time, for long runs.
+bool has_high_byte(const unsigned char* p, int64_t size)
+{
+    int64_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & 0x8080808080808080ull) != 0)
+            return true;
+    }
+    for (; i < size; ++i)
+        if (p[i] >= 0x80)
+            return true;
+    return false;
 }
 
 int64_t utf8_units(const char* bytes, int64_t size)
@@ -95,25 +91,110 @@ QString room_for_units(int64_t units)
     return text;
 }
 
-bool starts_with_bom(const char* bytes, int64_t size)
+// A new decoder for runs of valid UTF-8: a U+FEFF at a run's start stays a
+// character (Qt's own conversion drops it), so that the text has the columns
+// counted for it.
+QStringDecoder utf8_decoder()
 {
-    return size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
 }
 
-// Valid UTF-8 as it stands: a U+FEFF at its start stays a character (Qt's
-// own conversion drops it), so that the text has the columns counted for it.
+// Room for the text of `size` bytes of UTF-8, at least as many units.
+QString room_for_bytes(int64_t size)
+{
+    return size < long_line ? QString(qsizetype(size), Qt::Uninitialized) : room_for_units(size);
+}
+
+// Valid UTF-8 as it stands, U+FEFF at its start too.
 QString utf8_text(const char* bytes, int64_t size)
 {
-    if (size < long_line && !starts_with_bom(bytes, size))
+    if (size < long_line && byte_order_mark_bytes(bytes, size) == 0)
         return QString::fromUtf8(bytes, qsizetype(size));
-    QString text = size < long_line ? QString(qsizetype(size), Qt::Uninitialized) : room_for_units(size);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = room_for_bytes(size);
+    QStringDecoder decoder = utf8_decoder();
     const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(bytes, qsizetype(size)));
     text.resize(end - text.constData());
     return text;
 }
 
+// The bytes of UTF-8 characters from the start that take at most `columns`
+// units; columns is left with what they did not take.
+int64_t utf8_bytes_of_units(const unsigned char* p, int64_t size, int64_t& columns)
+{
+    int64_t i = 0;
+    while (i < size) {
+        const int units = p[i] >= 0xF0 ? 2 : 1;
+        if (columns < units)
+            break;
+        columns -= units;
+        ++i;
+        while (i < size && continuation(p[i]))
+            ++i;
+    }
+    return i;
+}
+
+// A UTF-8 line with cut letters in runs: every run of valid UTF-8 is taken
+// whole, only each cut after one by itself, so that a long line with a cut
+// costs what it costs without.
+int64_t cut_line_units(const char* bytes, int64_t size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    int64_t units = 0;
+    for (int64_t i = 0; i < size;) {
+        const int64_t valid = valid_run(bytes, i, size);
+        units += utf8_units(bytes + i, valid);
+        i += valid;
+        if (i < size) {
+            ++units;  // U+FFFD
+            i += replaced_bytes(p, i, size);
+        }
+    }
+    return units;
+}
+
+int64_t cut_line_bytes_of_units(const char* bytes, int64_t size, int64_t columns)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    int64_t i = 0;
+    while (i < size) {
+        const int64_t valid = valid_run(bytes, i, size);
+        const int64_t taken = utf8_bytes_of_units(p + i, valid, columns);
+        i += taken;
+        if (taken < valid || i == size || columns < 1)
+            break;
+        --columns;
+        i += replaced_bytes(p, i, size);
+    }
+    return i;
+}
+
+QString cut_line_text(const char* bytes, int64_t size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    // No character takes more units than bytes, a cut one neither.
+    QString text = room_for_bytes(size);
+    QChar* out = text.data();
+    QStringDecoder decoder = utf8_decoder();
+    for (int64_t i = 0; i < size;) {
+        const int64_t valid = valid_run(bytes, i, size);
+        out = decoder.appendToBuffer(out, QByteArrayView(bytes + i, qsizetype(valid)));
+        i += valid;
+        if (i < size) {
+            *out++ = QChar(QChar::ReplacementCharacter);
+            i += replaced_bytes(p, i, size);
+        }
+    }
+    text.resize(out - text.constData());
+    return text;
+}
+
 }  // namespace
+
+int64_t byte_order_mark_bytes(const char* bytes, int64_t size)
+{
+    return size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
 
 int64_t cut_letter_bytes(const char* bytes, int64_t at, int64_t size)
 {
@@ -127,13 +208,12 @@ LineEncoding line_encoding_of(const char* bytes, int64_t size)
     // A lone lead byte before a blank is also a Windows-1252 letter at a
     // word's end ("café kN"): it counts as a cut only where the line shows
     // itself UTF-8 by a whole character of more than one byte, or where the
-    // cut kept a continuation byte.
+    // cut kept a second byte.
     bool evidence = false;
     for (int64_t i = 0; i < size;) {
-        const std::size_t valid = utf8_valid_prefix(bytes + i, std::size_t(size - i));
-        for (int64_t k = i; k < i + int64_t(valid) && !evidence; ++k)
-            evidence = p[k] >= 0x80;
-        i += int64_t(valid);
+        const int64_t valid = valid_run(bytes, i, size);
+        evidence = evidence || has_high_byte(p + i, valid);
+        i += valid;
         if (i == size)
             break;
         const int64_t length = cut_length(p, i, size);
@@ -155,61 +235,36 @@ int64_t shown_units(LineEncoding encoding, const char* bytes, int64_t size)
         return size;
     case LineEncoding::utf8:
         return utf8_units(bytes, size);
-    default:
+    case LineEncoding::utf8_cut:
         break;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    int64_t units = 0;
-    for (int64_t i = 0; i < size;) {
-        const Step s = step_at(p, i, size);
-        units += s.units;
-        i += s.bytes;
-    }
-    return units;
+    return cut_line_units(bytes, size);
 }
 
 int64_t bytes_of_units(LineEncoding encoding, const char* bytes, int64_t size, int64_t columns)
 {
     if (columns <= 0)
         return 0;
-    if (encoding == LineEncoding::windows1252)
+    switch (encoding) {
+    case LineEncoding::windows1252:
         return std::min(columns, size);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    int64_t i = 0;
-    while (i < size) {
-        Step s{1, 1};
-        if (encoding == LineEncoding::utf8_cut)
-            s = step_at(p, i, size);
-        else {
-            s.units = p[i] >= 0xF0 ? 2 : 1;
-            while (i + s.bytes < size && continuation(p[i + s.bytes]))
-                ++s.bytes;
-        }
-        if (columns < s.units)
-            break;
-        columns -= s.units;
-        i += s.bytes;
+    case LineEncoding::utf8:
+        return utf8_bytes_of_units(reinterpret_cast<const unsigned char*>(bytes), size, columns);
+    case LineEncoding::utf8_cut:
+        break;
     }
-    return i;
+    return cut_line_bytes_of_units(bytes, size, columns);
 }
 
 QString shown_line_text(LineEncoding encoding, const char* bytes, int64_t size)
 {
-    if (encoding == LineEncoding::windows1252)
+    switch (encoding) {
+    case LineEncoding::windows1252:
         return windows1252_text(bytes, std::size_t(size));
-    if (encoding == LineEncoding::utf8)
+    case LineEncoding::utf8:
         return utf8_text(bytes, size);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    QString text;
-    text.reserve(qsizetype(size));
-    for (int64_t i = 0; i < size;) {
-        const Step s = step_at(p, i, size);
-        const std::size_t whole = utf8_sequence_length(bytes + i, std::size_t(size - i));
-        if (whole != 0)
-            text += utf8_text(bytes + i, int64_t(whole));
-        else
-            text += QChar(QChar::ReplacementCharacter);
-        i += s.bytes;
+    case LineEncoding::utf8_cut:
+        break;
     }
-    return text;
+    return cut_line_text(bytes, size);
 }

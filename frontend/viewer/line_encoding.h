@@ -16,6 +16,11 @@ enum class LineEncoding : unsigned char {
     windows1252,
 };
 
+// The bytes of a UTF-8 byte order mark at the start of bytes: 3, or 0 where
+// there is none. The file's own mark says how it is written and is no part
+// of its first line.
+int64_t byte_order_mark_bytes(const char* bytes, int64_t size);
+
 // The encoding of one line's bytes (without its break).
 LineEncoding line_encoding_of(const char* bytes, int64_t size);
 

@@ -52,26 +52,28 @@ LineSpan line_from(const TextDocument& doc, int64_t begin)
 
 namespace {
 
-// The start of the line that holds offset.
-int64_t start_of_line_at(const char* data, int64_t offset)
+// The start of the line that holds offset, a line starting at from or after.
+int64_t start_of_line_at(const char* data, int64_t from, int64_t offset)
 {
-    while (offset > 0 && !is_break(data[offset - 1]))
+    while (offset > from && !is_break(data[offset - 1]))
         --offset;
     return offset;
 }
 
-// Lists the lines that are not plain UTF-8. Valid UTF-8 is skipped at
-// memory speed; only a line where it fails is looked at as a line.
-void find_other_lines(TextDocument& doc)
+// Lists the lines that are not plain UTF-8, from the text's start (after
+// the byte order mark, which is no evidence for the first line). Valid UTF-8
+// is skipped at memory speed; only a line where it fails is looked at as a
+// line.
+void find_other_lines(TextDocument& doc, int64_t begin_of_text)
 {
     const char* data = doc.bytes.data();
     const int64_t size = doc.bytes.size();
     doc.other_lines.clear();
-    for (int64_t at = 0; at < size;) {
+    for (int64_t at = begin_of_text; at < size;) {
         const int64_t bad = at + int64_t(utf8_valid_prefix(data + at, std::size_t(size - at)));
         if (bad == size)
             break;
-        const LineSpan line = line_from(doc, start_of_line_at(data, bad));
+        const LineSpan line = line_from(doc, start_of_line_at(data, at, bad));
         const LineEncoding encoding = line_encoding_of(data + line.begin, line.end - line.begin);
         doc.other_lines.push_back({line.begin, line.end, encoding});
         at = line.next;
@@ -111,12 +113,12 @@ void index_document(TextDocument& doc)
     const int64_t size = doc.bytes.size();
     static uint64_t serials = 0;
     doc.serial = ++serials;
-    find_other_lines(doc);
-    // A line takes no more cells than it has bytes, but for its tabs.
-    const bool tabs = has_tab(data, size);
     // A UTF-8 byte order mark says how the file is written; it is no part
     // of its first line, as Notepad shows it.
-    const int64_t begin_of_text = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    const int64_t begin_of_text = byte_order_mark_bytes(data, size);
+    find_other_lines(doc, begin_of_text);
+    // A line takes no more cells than it has bytes, but for its tabs.
+    const bool tabs = has_tab(data, size);
     doc.marks.assign(1, begin_of_text);
     doc.line_count = 1;
     doc.longest_line = 0;
