@@ -36,6 +36,10 @@ TEST(TextDecoding, OneRuleForEveryText)
         {"surrogate", "\xed\xa0\x80", false, u"\u00ed\u00a0\u20ac"},
         {"above U+10FFFF", "\xf4\x90\x80\x80", false, u"\u00f4\u0090\u20ac\u20ac"},
         {"sequence cut short", "m\xe2\x82", false, u"m\u00e2\u201a"},
+        {"E0 cut short at the end", "\xc3\xa9 \xe0", false, u"\u00c3\u00a9 \u00e0"},
+        {"F0 9F cut short at the end", "\xf0\x9f\x98\x80 \xf0\x9f", false, u"\u00f0\u0178\u02dc\u20ac \u00f0\u0178"},
+        {"U+0800 and U+10000, the first of their lengths", "\xe0\xa0\x80\xf0\x90\x80\x80", true, u"\u0800\U00010000"},
+        {"U+D7FF and U+10FFFF, the last before the limits", "\xed\x9f\xbf\xf4\x8f\xbf\xbf", true, u"\ud7ff\U0010FFFF"},
         {"lone continuation", "\x80" "abcdefgh", false, u"\u20ac" "abcdefgh"},
         // The eight-byte step must not skip a high byte late in a long text.
         {"1252 byte after eight ASCII", "abcdefghij\xb2", false, u"abcdefghij\u00b2"},
@@ -45,6 +49,49 @@ TEST(TextDecoding, OneRuleForEveryText)
         EXPECT_EQ(is_valid_utf8(c.bytes.data(), c.bytes.size()), c.utf8);
         EXPECT_EQ(shown_text(c.bytes), utf16(c.shown));
         EXPECT_EQ(QString::fromStdString(shown_utf8(c.bytes)), utf16(c.shown));
+    }
+}
+
+// The lead-byte rule: how many bytes from the first can still begin a
+// character that exists. After E0, ED, F0 and F4 the second byte has limits
+// of its own, so E0 80 is no start, E0 A0 is.
+TEST(TextDecoding, HowACharacterStartsByItsLeadByte)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t announced, fitting, whole;  // whole: utf8_sequence_length
+    };
+    const Case cases[] = {
+        {"ASCII", "a", 1, 1, 1},
+        {"nothing there", "", 0, 0, 0},
+        {"a continuation byte", "\x80", 0, 0, 0},
+        {"C0 never starts one", "\xc0\xaf", 0, 0, 0},
+        {"F5 never starts one", "\xf5\x80\x80\x80", 0, 0, 0},
+        {"two bytes whole", "\xc3\xa9", 2, 2, 2},
+        {"two bytes, the second missing", "\xc3", 2, 1, 0},
+        {"two bytes, a blank instead", "\xc3 ", 2, 1, 0},
+        {"E0 alone", "\xe0", 3, 1, 0},
+        {"E0 A0", "\xe0\xa0", 3, 2, 0},
+        {"E0 A0 80 whole", "\xe0\xa0\x80", 3, 3, 3},
+        {"E0 80: overlong", "\xe0\x80", 3, 1, 0},
+        {"ED 9F", "\xed\x9f", 3, 2, 0},
+        {"ED A0: a surrogate", "\xed\xa0", 3, 1, 0},
+        {"F0 alone", "\xf0", 4, 1, 0},
+        {"F0 9F", "\xf0\x9f", 4, 2, 0},
+        {"F0 9F 98", "\xf0\x9f\x98", 4, 3, 0},
+        {"F0 9F 98 80 whole", "\xf0\x9f\x98\x80", 4, 4, 4},
+        {"F0 8F: overlong", "\xf0\x8f", 4, 1, 0},
+        {"F4 8F", "\xf4\x8f", 4, 2, 0},
+        {"F4 90: above U+10FFFF", "\xf4\x90", 4, 1, 0},
+        {"a third byte that is no continuation", "\xe2\x82 ", 3, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Utf8Start start = utf8_start(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(start.announced, c.announced);
+        EXPECT_EQ(start.fitting, c.fitting);
+        EXPECT_EQ(utf8_sequence_length(c.bytes.data(), c.bytes.size()), c.whole);
     }
 }
 
@@ -78,6 +125,10 @@ TEST(TextDecoding, AFieldIsCutAfterTheWholeTextIsDecided)
         {"cut after a whole character", "ab\xc4\x83" "cd", 4, "ab\xc4\x83", "ab\xc4\x83"},
         {"cut inside a two-byte character", "abc\xc4\x83" "d", 4, "abc", "abc"},
         {"cut inside a four-byte character", "a\xf0\x9f\x99\x82" "b", 3, "a", "a"},
+        {"cut after E0 of a three-byte character", "a\xe0\xa4\x85" "b", 2, "a", "a"},
+        {"cut after F0 of a four-byte character", "a\xf0\x9f\x99\x82" "b", 2, "a", "a"},
+        {"cut after F0 9F of a four-byte character", "a\xf0\x9f\x99\x82" "b", 4, "a", "a"},
+        {"cut after F4 8F of the last character", "a\xf4\x8f\xbf\xbf" "b", 3, "a", "a"},
         {"a title cut inside a letter", std::string(59, 'T') + "\xc4\x83" "dire", 60, std::string(59, 'T'),
          std::string(59, 'T')},
         // Windows-1252 bytes are whole characters: cut where the field ends.

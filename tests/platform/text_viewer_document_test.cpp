@@ -215,6 +215,25 @@ TEST(ViewerDocument, EachLineInItsOwnEncoding)
         {"a lead no character starts with", "\xc4\x83 \xc0 ", LineEncoding::windows1252, QString::fromUtf8("Äƒ À ")},
         {"the start of a surrogate is no letter", "\xc4\x83\xed\xa0 ", LineEncoding::windows1252,
          QString::fromUtf8("Äƒí\u00a0 ")},
+        // E0 and F0 cut alone: their second byte would be A0.. and 90.., not 80.
+        {"E0 cut at the line's end", "\xc3\xa9 \xe0", LineEncoding::utf8_cut, QString::fromUtf8("é ") + replacement},
+        {"E0 cut before a blank", "\xc3\xa9 \xe0 kN", LineEncoding::utf8_cut,
+         QString::fromUtf8("é ") + replacement + " kN"},
+        {"E0 A0 cut at the line's end", "x \xe0\xa0", LineEncoding::utf8_cut, "x " + replacement},
+        {"an emoji line cut after F0", "\xf0\x9f\x98\x80 \xf0", LineEncoding::utf8_cut,
+         QString::fromUtf8("\xf0\x9f\x98\x80 ") + replacement},
+        {"an emoji cut after F0 9F", "ab \xf0\x9f", LineEncoding::utf8_cut, "ab " + replacement},
+        {"F4 8F cut: the last plane's start", "\xc4\x83 \xf4\x8f", LineEncoding::utf8_cut,
+         QString::fromUtf8("ă ") + replacement},
+        {"E0 ending a Windows-1252 word is no cut", "voil\xe0", LineEncoding::windows1252, QString::fromUtf8("voilà")},
+        {"E0 80 starts no letter", "\xc4\x83 \xe0\x80 x", LineEncoding::windows1252,
+         QString::fromUtf8("Äƒ à€ x")},
+        {"ED A0 at the line's end is no cut", "\xc4\x83 \xed\xa0", LineEncoding::windows1252,
+         QString::fromUtf8("Äƒ í\u00a0")},
+        {"F4 90 is above U+10FFFF, no cut", "\xc4\x83 \xf4\x90", LineEncoding::windows1252,
+         QString::fromUtf8("Äƒ ô\u0090")},
+        {"a U+FEFF after a cut stays a character", "\xc4\x83\xc8 \xef\xbb\xbf" "a", LineEncoding::utf8_cut,
+         QString::fromUtf8("ă") + replacement + " " + QChar(0xfeff) + "a"},
     };
     std::string file;
     QString all;
@@ -225,8 +244,11 @@ TEST(ViewerDocument, EachLineInItsOwnEncoding)
         EXPECT_EQ(encoding_at(doc, 0), c.encoding);
         EXPECT_EQ(line_text(doc, 0), c.shown);
         EXPECT_EQ(line_length(doc, 0), c.shown.size());
-        for (int64_t column = 0; column <= c.shown.size(); ++column)
+        for (int64_t column = 0; column <= c.shown.size(); ++column) {
+            if (column < c.shown.size() && c.shown[column].isLowSurrogate())
+                continue;  // half a character is no column
             EXPECT_EQ(range_text(doc, {0, 0}, {0, column}), c.shown.left(column)) << "column " << column;
+        }
         file += c.bytes + "\r\n";
         all += c.shown + "\n";
     }
@@ -234,6 +256,67 @@ TEST(ViewerDocument, EachLineInItsOwnEncoding)
     set_bytes(doc, file);
     EXPECT_EQ(whole_text(doc).toStdString(), all.toStdString()) << "each line keeps its encoding within one file";
     EXPECT_EQ(doc.longest_line, QString::fromUtf8("Clădire café").size());
+}
+
+// The file's byte order mark is no evidence for the first line: that line
+// is decided on its own bytes, as every other line is.
+TEST(ViewerDocument, TheByteOrderMarkIsNoEvidenceForTheFirstLine)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        LineEncoding first, second;
+        QString shown;
+    };
+    const std::string bom = "\xef\xbb\xbf";
+    const Case cases[] = {
+        {"Windows-1252 under a mark reads as the line after it", bom + "caf\xe9 kN\r\ncaf\xe9 kN",
+         LineEncoding::windows1252, LineEncoding::windows1252, QString::fromUtf8("café kN\ncafé kN")},
+        {"a lone lead at the end too", bom + "caf\xe9\ncaf\xe9", LineEncoding::windows1252, LineEncoding::windows1252,
+         QString::fromUtf8("café\ncafé")},
+        {"a cut with evidence of its own", bom + "\xc3\xa9 \xe0\n\xc3\xa9 \xe0", LineEncoding::utf8_cut,
+         LineEncoding::utf8_cut, QString::fromUtf8("é ") + replacement + QString::fromUtf8("\né ") + replacement},
+        {"a UTF-8 line", bom + "\xc3\xa9\nx", LineEncoding::utf8, LineEncoding::utf8, QString::fromUtf8("é\nx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextDocument doc;
+        set_bytes(doc, c.bytes);
+        ASSERT_EQ(doc.line_count, 2);
+        EXPECT_EQ(encoding_at(doc, 3), c.first) << "the first line starts after the mark";
+        EXPECT_EQ(encoding_at(doc, line_span(doc, 1).begin), c.second);
+        EXPECT_EQ(whole_text(doc), c.shown);
+    }
+}
+
+// A long line with cut letters reads, by column and offset, as a short one
+// does: the valid runs between the cuts are taken whole.
+TEST(ViewerDocument, ALongLineWithCutsReadsAsAShortOne)
+{
+    for (const int64_t run : {int64_t(5), int64_t(1) << 21}) {
+        SCOPED_TRACE(run);
+        // "é " run×'a' " " E2 82 " " U+FEFF "b" F0 9F 98 (cut at the end)
+        const std::string bytes = "\xc3\xa9 " + std::string(std::size_t(run), 'a') + " \xe2\x82 \xef\xbb\xbf" "b\xf0\x9f\x98";
+        const QString shown = QString::fromUtf8("é ") + QString(qsizetype(run), 'a') + " " + replacement + " " +
+                              QChar(0xfeff) + "b" + replacement;
+        TextDocument doc;
+        set_bytes(doc, bytes);
+        ASSERT_EQ(encoding_at(doc, 0), LineEncoding::utf8_cut);
+        EXPECT_TRUE(line_text(doc, 0) == shown);
+        EXPECT_EQ(line_length(doc, 0), shown.size());
+        // Columns and byte offsets: the first cut, the U+FEFF, the last cut.
+        const int64_t first_cut = 2 + run + 1;
+        struct Stop {
+            int64_t column, offset;
+        };
+        for (const Stop s : {Stop{0, 0}, Stop{1, 2}, Stop{first_cut, 3 + run + 1}, Stop{first_cut + 1, 3 + run + 3},
+                             Stop{first_cut + 2, 3 + run + 4}, Stop{first_cut + 3, 3 + run + 7},
+                             Stop{first_cut + 4, 3 + run + 8}, Stop{first_cut + 5, 3 + run + 11}}) {
+            EXPECT_EQ(offset_of(doc, {0, s.column}), s.offset) << "column " << s.column;
+            EXPECT_EQ(position_of(doc, s.offset), (TextPosition{0, s.column})) << "offset " << s.offset;
+        }
+        EXPECT_TRUE(range_text(doc, {0, first_cut}, {0, first_cut + 5}) == replacement + " " + QChar(0xfeff) + "b" + replacement);
+    }
 }
 
 // Columns, offsets and the text agree around a U+FEFF: the file's byte
