@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+
 #include "frontend/viewer/text_cells.h"
 
 namespace {
@@ -27,9 +29,28 @@ void draw_step(QPainter& painter, QStringView line, const CellStep& s, qreal x, 
         return;
     // A soft hyphen shows as the hyphen it stands for.
     const QString glyphs = line[s.begin] == QChar(0xAD) ? QStringLiteral("-") : line.mid(s.begin, s.end - s.begin).toString();
-    const qreal width = QFontMetricsF(painter.font()).horizontalAdvance(glyphs);
+    const QFontMetricsF metrics(painter.font());
+    // What the glyphs take from their origin: their advance, and any ink
+    // past it (a glyph with no ink has an empty box).
+    qreal left = 0, right = metrics.horizontalAdvance(glyphs);
+    const QRectF ink = metrics.boundingRect(glyphs);
+    if (ink.width() > 0) {
+        left = std::min(left, ink.left());
+        right = std::max(right, ink.right());
+    }
+    const qreal width = right - left;
     const qreal room = qreal(s.cells) * advance;
-    painter.drawText(QPointF(x + std::max<qreal>((room - width) / 2, 0), baseline), glyphs);
+    if (width <= room) {
+        painter.drawText(QPointF(x + (room - width) / 2 - left, baseline), glyphs);
+        return;
+    }
+    // Wider than its cells (a fallback font's glyph often is): narrowed to
+    // them, so that it never covers the cell after it.
+    painter.save();
+    painter.translate(x, baseline);
+    painter.scale(room / width, 1);
+    painter.drawText(QPointF(-left, 0), glyphs);
+    painter.restore();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Draws one shown line on the view's grid of cells: every step of the line
 // at the cell where the caret puts it (text_cells.h), so that a glyph wider
-// or narrower than a cell never moves what follows it.
+// or narrower than a cell never moves what follows it. Each glyph is drawn
+// within its own cells: centred where it is narrower, narrowed where wider.
 #pragma once
 
 #include <QPainter>
