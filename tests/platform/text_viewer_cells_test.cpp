@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/viewer/line_drawing.h"
 #include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/text_cells.h"
 #include "frontend/viewer/text_view.h"
@@ -147,6 +149,49 @@ TEST(ViewerCells, TheLetterAfterEachCharacterIsDrawnInItsCaretCell)
     EXPECT_EQ(ink_in(image, QRect(tab.left() + 1, tab.top(), tab.width() - 2, tab.height())).first, -1);
 }
 
+// Every glyph is drawn within its own cells: one wider than them (as a
+// fallback font's "\ufffd" is) is narrowed to them and covers nothing of
+// the blank after it; one narrower is centred in them.
+TEST(ViewerCells, EveryGlyphIsDrawnWithinItsOwnCells)
+{
+    // "\ufffd", "\u00e9", "\u20ac", "\u00b5" and a wide letter, a blank cell after each.
+    TextDocument doc;
+    set_bytes(doc, "\xef\xbf\xbd \xc3\xa9 \xe2\x82\xac \xc2\xb5 \xe4\xb8\xad ");
+    const ShownLine& shown = shown_line(doc, 0);
+    struct Glyph {
+        int cell, cells;
+    };
+    const Glyph glyphs[] = {{0, 1}, {2, 1}, {4, 1}, {6, 1}, {8, 2}};
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(24);
+    const QFontMetricsF metrics(font);
+    for (const qreal advance : {8.0, 40.0}) {
+        SCOPED_TRACE(advance);
+        const bool narrow = advance < metrics.horizontalAdvance(QChar(QChar::ReplacementCharacter));
+        QImage image(int(advance * 12), 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            draw_line_glyphs(painter, shown, 0, 30, advance, 0, 12);
+        }
+        for (const Glyph& g : glyphs) {
+            SCOPED_TRACE(g.cell);
+            const int from = int(advance * g.cell), to = int(advance * (g.cell + g.cells)) - 1;
+            const Ink whole = ink_in(image, QRect(0, 0, image.width(), image.height()).intersected(
+                                                QRect(from - int(advance) + 1, 0, to - from + 2 * int(advance) - 1, 40)));
+            ASSERT_GE(whole.first, 0) << "the glyph is drawn";
+            EXPECT_GE(whole.first, from - 1) << "nothing drawn in the cell before";
+            EXPECT_LE(whole.last, to + 1) << "nothing drawn in the blank after";
+            if (!narrow) {
+                // Centred: as much room on the left as on the right, to a pixel or two.
+                EXPECT_NEAR(whole.first - from, to - whole.last, 2.0);
+            }
+        }
+    }
+}
+
 // A long line keeps marks of its cells so that a column far along costs a
 // short walk: every answer agrees with a walk from the line's start.
 TEST(ViewerCells, MarksOfALongLineAgreeWithAWalkFromItsStart)
@@ -179,5 +224,9 @@ TEST(ViewerCells, MarksOfALongLineAgreeWithAWalkFromItsStart)
             }
         }
     }
-    EXPECT_EQ(doc.longest_line, line_cells(line_text(doc, 0)));
+    // The first line's 400 pieces: the first takes 15 cells (a, b, the tab
+    // to 8, c, two for the wide letter, two for the emoji, e with its mark,
+    // the blank); each after it starts a cell before a stop, its tab runs a
+    // whole stop, and it takes 16. The second line: 3000 x.
+    EXPECT_EQ(doc.longest_line, 15 + 399 * 16);
 }

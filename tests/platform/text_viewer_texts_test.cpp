@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -137,4 +139,75 @@ TEST_F(ViewerTexts, TheCaretStandsOnTabStopsAndScreenReadersReadWhatIsShown)
     int start = 0, end = 0;
     EXPECT_EQ(t->textAtOffset(0, QAccessible::LineBoundary, &start, &end), title + "\n");
     EXPECT_EQ(t->textAtOffset(int(title.size()) + 1, QAccessible::LineBoundary, &start, &end), units + "\n");
+}
+
+namespace {
+
+// The first and last pixel columns of a row band holding anything but the
+// base colour; -1, -1 for none.
+std::pair<int, int> ink_columns(const QImage& image, const QRect& band)
+{
+    const QRgb base = image.pixel(band.left(), band.top());
+    std::pair<int, int> ink{-1, -1};
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            if (image.pixel(x, y) != base) {
+                if (ink.first < 0)
+                    ink.first = x;
+                ink.second = x;
+                break;
+            }
+    return ink;
+}
+
+}  // namespace
+
+// Every line decided by one lead-byte rule, the first without the file's
+// byte order mark, as Copy and the screen show it: a letter cut after E0 or
+// F0 is one "\ufffd", while a surrogate's start or a letter past U+10FFFF
+// leaves its line Windows-1252; the first line under a mark shows as the
+// same line after it. Each line is drawn within its cells.
+TEST_F(ViewerTexts, CutLettersAndTheByteOrderMarkAsCopiedAndDrawn)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;  // two lines, then an empty one for the caret
+        QString all;        // what Ctrl+A, Ctrl+C copies
+        QString last;       // End, Shift+Left on the first line
+        int64_t cells;      // the first line's width: where End puts the caret
+    };
+    const Case cases[] = {
+        {"E0 cut after a UTF-8 letter", "\xc3\xa9 \xe0\r\ncaf\xe9 kN\r\n",
+         QString::fromUtf8("é ") + fffd + QString::fromUtf8("\ncafé kN\n"), fffd, 3},
+        {"an emoji line cut after F0", "\xf0\x9f\x98\x80 \xf0\r\nx\r\n",
+         QString::fromUtf8("\xf0\x9f\x98\x80 ") + fffd + "\nx\n", fffd, 4},
+        {"an emoji cut after F0 9F", "ab \xf0\x9f\r\nx\r\n", "ab " + fffd + "\nx\n", fffd, 4},
+        {"ED A0, a surrogate's start, is no cut", "\xc4\x83 \xed\xa0\r\nx\r\n",
+         QString::fromUtf8("Äƒ í\u00a0\nx\n"), QString::fromUtf8("\u00a0"), 5},
+        {"F4 90, past U+10FFFF, is no cut", "\xc4\x83 \xf4\x90\r\nx\r\n", QString::fromUtf8("Äƒ ô\u0090\nx\n"),
+         QString::fromUtf8("\u0090"), 5},
+        {"the first line under a byte order mark", "\xef\xbb\xbf" "caf\xe9 kN\r\ncaf\xe9 kN\r\n",
+         QString::fromUtf8("café kN\ncafé kN\n"), "N", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.bytes);
+        EXPECT_EQ(copied({0, 0}, {{Qt::Key_A, Qt::ControlModifier}}).toStdString(), c.all.toStdString());
+        EXPECT_EQ(copied({0, 0}, {{Qt::Key_End, Qt::NoModifier}, {Qt::Key_Left, shift}}).toStdString(),
+                  c.last.toStdString());
+        const qreal advance = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('0'));
+        view->set_caret({0, 0}, false);
+        const QRect first = view->cell_rect({0, 0});
+        QTest::keyClick(view, Qt::Key_End);
+        EXPECT_NEAR(view->caret_rect().left() - first.left(), advance * qreal(c.cells), 1.0) << "End, after the line's cells";
+        view->set_caret({2, 0}, false);  // the caret away from the lines looked at
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect line0(0, first.top(), image.width(), first.height());
+        const auto [ink_first, ink_last] = ink_columns(image, line0);
+        EXPECT_GE(ink_first, first.left());
+        EXPECT_LE(ink_last, first.left() + int(std::ceil(advance * qreal(c.cells)))) << "nothing drawn past the line's cells";
+        if (c.bytes.starts_with("\xef\xbb\xbf")) {
+            EXPECT_TRUE(image.copy(line0) == image.copy(line0.translated(0, first.height()))) << "both lines drawn alike";
+        }
+    }
 }
