@@ -13,11 +13,6 @@ constexpr int64_t mark_every = 512;
 // Lines kept, by line number: a screenful, and then some.
 constexpr std::size_t kept_lines = 128;
 
-bool one_cell_each(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c != u'\t'; });
-}
-
 void make_marks(ShownLine& shown)
 {
     shown.marks.assign(1, CellMark{});
@@ -45,7 +40,7 @@ const ShownLine& shown_line(const TextDocument& doc, int64_t line)
     shown.document = doc.serial;
     shown.line = line;
     shown.text = line_text(doc, line);
-    shown.one_cell_each = one_cell_each(shown.text);
+    shown.one_cell_each = one_cell_each(shown.text.utf16(), shown.text.utf16() + shown.text.size());
     shown.marks.clear();
     if (!shown.one_cell_each)
         make_marks(shown);
@@ -70,19 +65,14 @@ int64_t cell_at(const ShownLine& shown, int64_t column)
 
 int64_t column_at(const ShownLine& shown, double cell)
 {
+    if (!(cell > 0))
+        return 0;  // also for none: no mark lies before
     if (shown.one_cell_each)
-        return std::clamp<int64_t>(int64_t(std::ceil(cell - 0.5)), 0, shown.text.size());
+        return std::clamp<int64_t>(int64_t(std::ceil(std::min(cell, double(shown.text.size()) + 1) - 0.5)), 0,
+                                   shown.text.size());
     const auto mark = std::prev(std::upper_bound(shown.marks.begin(), shown.marks.end(), cell,
                                                  [](double c, const CellMark& m) { return c < double(m.cell); }));
-    int64_t at = mark->column, x = mark->cell;
-    while (at < shown.text.size()) {
-        const CellStep s = step_at(shown.text, at, x);
-        if (cell <= double(x) + double(s.cells) / 2)  // halfway: the one before
-            return at;
-        x += s.cells;
-        at = s.end;
-    }
-    return at;
+    return column_at_cell_from(shown.text, {mark->column, mark->cell}, cell);
 }
 
 int64_t cells_of(const ShownLine& shown)
@@ -92,6 +82,7 @@ int64_t cells_of(const ShownLine& shown)
 
 CellStep step_from_cell(const ShownLine& shown, int64_t cell)
 {
+    cell = std::max<int64_t>(cell, 0);
     if (shown.one_cell_each) {
         const int64_t at = std::clamp<int64_t>(cell, 0, shown.text.size());
         return step_at(shown.text, at, at);
