@@ -11,7 +11,7 @@
 //
 //   viewer_bench [--data DIR] [--nodes N] [--elements N] [--ndof N] [--steps N]
 //                [--maxinc N] [--support-every N] [--load-law N] [--seed N]
-//                [--repeat N] [--lines-only | --report-only]
+//                [--repeat N] [--lines-only | --report-only] [--case WORD]
 //
 // The report is written once from the synthetic working directory (the load
 // core, then the report writer, as SAVE runs them) and kept. Every run is a
@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -52,10 +54,20 @@ using Options = CaseOptions;
 
 bool lines_only = false;
 bool report_only = false;
+std::string only_case;  // --case WORD: the line cases whose file name holds it
 
 Options parse(int argc, char** argv)
 {
     Options o;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--case" && i + 1 < argc)
+            only_case = argv[++i];
+        else
+            rest.push_back(argv[i]);
+    }
+    argc = int(rest.size());
+    argv = rest.data();
     parse_case_options(argc, argv, o, [](const std::string& a) {
         if (a == "--lines-only")
             return lines_only = true;
@@ -157,12 +169,16 @@ Figures huge_page_read(const std::string& path)
 class FirstPaint : public QObject {
 public:
     double painted = 0;
+    std::function<void()> quit;  // else the application's
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && painted == 0)
             QTimer::singleShot(0, this, [this] {
                 painted = seconds_now();
-                QCoreApplication::quit();
+                if (quit)
+                    quit();
+                else
+                    QCoreApplication::quit();
             });
         return QObject::eventFilter(object, event);
     }
@@ -300,9 +316,12 @@ LineFigures line_run(const std::string& path, const std::vector<Press>& presses)
             auto window = open_viewer_window(path);
             if (!window)
                 return;
+            // A loop of its own, as quitting the application would close the window.
+            QEventLoop loop;
             FirstPaint watch;
+            watch.quit = [&] { loop.quit(); };
             window->view()->viewport()->installEventFilter(&watch);
-            application.exec();
+            loop.exec();
             r.open_seconds = watch.painted - t0;
             r.open_cpu = cpu_now() - c0;
             r.width = window->width();
@@ -334,11 +353,16 @@ LineFigures best_line_run(int repeat, const std::string& path, const std::vector
     return b;
 }
 
-// Writes a file of `parts` repeated, once: an existing file of the size is kept.
+bool wanted(const std::string& path)
+{
+    return only_case.empty() || std::filesystem::path(path).filename().string().find(only_case) != std::string::npos;
+}
+
+// Writes a file once: an existing file of the size is kept.
 void write_once(const std::string& path, const std::function<void(std::ofstream&)>& write, uintmax_t size)
 {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) == size)
+    if (!wanted(path) || (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) == size))
         return;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -476,7 +500,8 @@ void print_line_cases(const std::string& data, int repeat)
                      {{"End", Qt::Key_End, none}, {"Home", Qt::Key_Home, none}, {"Ctrl+End", Qt::Key_End, ctrl}}});
 
     for (const LineCase& c : cases)
-        print_line_case(c, repeat);
+        if (wanted(c.path))
+            print_line_case(c, repeat);
 }
 
 }  // namespace
