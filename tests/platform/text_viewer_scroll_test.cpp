@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,8 +30,9 @@ struct ViewerOnBytes : testing::Test {
     TextView* view = nullptr;
 
     // `count` of one byte, then the tail; written in place, as these are
-    // hundreds of megabytes.
-    void open(char byte, int64_t count, const std::string& tail)
+    // hundreds of megabytes. `longest`, when given, stands for the index's
+    // longest line, for widths no test can afford to write.
+    void open(char byte, int64_t count, const std::string& tail, int64_t longest = -1)
     {
         auto doc = std::make_shared<TextDocument>();
         const int64_t size = count + int64_t(tail.size());
@@ -38,6 +41,8 @@ struct ViewerOnBytes : testing::Test {
         std::memcpy(doc->bytes.writable() + count, tail.data(), tail.size());
         doc->bytes.set_size(size);
         index_document(*doc);
+        if (longest >= 0)
+            doc->longest_line = longest;
         window = make_viewer_window("big.dat", doc);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -113,6 +118,29 @@ TEST_F(ViewerOnBytes, ALineOf480MillionCellsShowsItsEnd)
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(view->caret(), (TextPosition{1, 0}));
     EXPECT_EQ(view->first_cell(), 0);
+    EXPECT_TRUE(caret_shows());
+}
+
+// Past INT_MAX cells the bar's positions spread over the whole range: its
+// end is the longest line's end, its middle the middle.
+TEST_F(ViewerOnBytes, ABarPastIntMaxCellsReachesTheLongestLinesEnd)
+{
+    constexpr int64_t cells = 5000000000;
+    open('x', 10, "\n", cells);
+    QScrollBar* bar = view->horizontalScrollBar();
+    EXPECT_EQ(bar->maximum(), INT_MAX);
+    bar->setValue(INT_MAX);
+    EXPECT_LE(view->first_cell(), cells);
+    EXPECT_GT(view->first_cell(), cells - view->viewport()->width()) << "the last screenful";
+    const int64_t end = view->first_cell();
+    bar->setValue(INT_MAX / 2);
+    EXPECT_NEAR(double(view->first_cell()), double(end) / 2, 3.0);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(view->first_cell(), 10) << "scrolled as little as shows the caret at the short line's end";
+    EXPECT_TRUE(caret_shows());
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(view->first_cell(), 0);
+    EXPECT_EQ(bar->value(), 0);
     EXPECT_TRUE(caret_shows());
 }
 
