@@ -23,12 +23,20 @@ bool blank(QStringView line, const CellStep& s)
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
+// A step draws with at most this many units: a character with a few marks
+// stacked on it, as a font can show them, while shaping thousands of marks
+// would take seconds at every paint.
+constexpr int64_t drawn_units = 16;
+
 void draw_step(QPainter& painter, QStringView line, const CellStep& s, qreal x, qreal baseline, qreal advance)
 {
     if (blank(line, s))
         return;
+    int64_t units = std::min(s.end - s.begin, drawn_units);
+    if (units < s.end - s.begin && line[s.begin + units - 1].isHighSurrogate())
+        --units;  // never half a pair
     // A soft hyphen shows as the hyphen it stands for.
-    const QString glyphs = line[s.begin] == QChar(0xAD) ? QStringLiteral("-") : line.mid(s.begin, s.end - s.begin).toString();
+    const QString glyphs = line[s.begin] == QChar(0xAD) ? QStringLiteral("-") : line.mid(s.begin, units).toString();
     const QFontMetricsF metrics(painter.font());
     // What the glyphs take from their origin: their advance, and any ink
     // past it (a glyph with no ink has an empty box).

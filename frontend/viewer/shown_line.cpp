@@ -1,21 +1,71 @@
 #include "frontend/viewer/shown_line.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace {
 
 // Columns between marks: a walk between two is short.
 constexpr int64_t mark_every = 512;
 
-// Lines kept, by line number: a screenful, and then some.
-constexpr std::size_t kept_lines = 128;
+// Lines kept besides those on screen and the last few asked for: a budget
+// of bytes, so that lines of tens of megabytes are not kept by the hundred,
+// and a count, so that a lookup stays short.
+constexpr int64_t kept_bytes = int64_t(64) << 20;
+constexpr std::size_t most_kept = 1024;
+// A caller may still hold the lines it asked for last.
+constexpr uint64_t recent_kept = 4;
 
-bool one_cell_each(QStringView text)
+struct Kept {
+    std::unique_ptr<ShownLine> line;
+    uint64_t used = 0;  // the ask that last returned it
+    int64_t bytes = 0;
+};
+
+struct Cache {
+    std::vector<Kept> kept;
+    uint64_t asks = 0;
+    int64_t bytes = 0;
+    uint64_t screen_document = 0;  // the lines the view shows
+    int64_t screen_first = 0, screen_count = 0;
+};
+
+Cache& cache()
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c != u'\t'; });
+    static Cache c;
+    return c;
+}
+
+int64_t bytes_of(const ShownLine& shown)
+{
+    return int64_t(sizeof(ShownLine)) + int64_t(shown.text.capacity()) * 2 +
+           int64_t(shown.marks.capacity() * sizeof(CellMark));
+}
+
+bool evictable(const Cache& c, const Kept& k)
+{
+    const ShownLine& s = *k.line;
+    const bool on_screen = s.document == c.screen_document && s.line >= c.screen_first &&
+                           s.line < c.screen_first + c.screen_count;
+    return !on_screen && k.used + recent_kept <= c.asks;
+}
+
+// Drops the least recently asked lines that may go while over the budget.
+void trim(Cache& c)
+{
+    while (c.bytes > kept_bytes || c.kept.size() > most_kept) {
+        auto oldest = c.kept.end();
+        for (auto k = c.kept.begin(); k != c.kept.end(); ++k)
+            if (evictable(c, *k) && (oldest == c.kept.end() || k->used < oldest->used))
+                oldest = k;
+        if (oldest == c.kept.end())
+            return;
+        c.bytes -= oldest->bytes;
+        *oldest = std::move(c.kept.back());
+        c.kept.pop_back();
+    }
 }
 
 void make_marks(ShownLine& shown)
@@ -38,18 +88,39 @@ void make_marks(ShownLine& shown)
 
 const ShownLine& shown_line(const TextDocument& doc, int64_t line)
 {
-    static std::array<ShownLine, kept_lines> kept;
-    ShownLine& shown = kept[std::size_t(line) % kept_lines];
-    if (shown.document == doc.serial && shown.line == line)
-        return shown;
-    shown.document = doc.serial;
-    shown.line = line;
-    shown.text = line_text(doc, line);
-    shown.one_cell_each = one_cell_each(shown.text);
-    shown.marks.clear();
-    if (!shown.one_cell_each)
-        make_marks(shown);
-    return shown;
+    Cache& c = cache();
+    ++c.asks;
+    for (Kept& k : c.kept)
+        if (k.line->document == doc.serial && k.line->line == line) {
+            k.used = c.asks;
+            return *k.line;
+        }
+    auto shown = std::make_unique<ShownLine>();
+    shown->document = doc.serial;
+    shown->line = line;
+    shown->text = line_text(doc, line);
+    shown->one_cell_each = one_cell_each(shown->text.utf16(), shown->text.utf16() + shown->text.size());
+    if (!shown->one_cell_each)
+        make_marks(*shown);
+    const int64_t bytes = bytes_of(*shown);
+    c.kept.push_back({std::move(shown), c.asks, bytes});
+    c.bytes += bytes;
+    const ShownLine& asked = *c.kept.back().line;
+    trim(c);
+    return asked;
+}
+
+void keep_on_screen(const TextDocument& doc, int64_t first, int64_t count)
+{
+    Cache& c = cache();
+    c.screen_document = doc.serial;
+    c.screen_first = first;
+    c.screen_count = count;
+}
+
+int64_t shown_lines_bytes()
+{
+    return cache().bytes;
 }
 
 int64_t cell_at(const ShownLine& shown, int64_t column)
@@ -70,19 +141,14 @@ int64_t cell_at(const ShownLine& shown, int64_t column)
 
 int64_t column_at(const ShownLine& shown, double cell)
 {
+    if (!(cell > 0))
+        return 0;  // also for none: no mark lies before
     if (shown.one_cell_each)
-        return std::clamp<int64_t>(int64_t(std::ceil(cell - 0.5)), 0, shown.text.size());
+        return std::clamp<int64_t>(int64_t(std::ceil(std::min(cell, double(shown.text.size()) + 1) - 0.5)), 0,
+                                   shown.text.size());
     const auto mark = std::prev(std::upper_bound(shown.marks.begin(), shown.marks.end(), cell,
                                                  [](double c, const CellMark& m) { return c < double(m.cell); }));
-    int64_t at = mark->column, x = mark->cell;
-    while (at < shown.text.size()) {
-        const CellStep s = step_at(shown.text, at, x);
-        if (cell <= double(x) + double(s.cells) / 2)  // halfway: the one before
-            return at;
-        x += s.cells;
-        at = s.end;
-    }
-    return at;
+    return column_at_cell_from(shown.text, {mark->column, mark->cell}, cell);
 }
 
 int64_t cells_of(const ShownLine& shown)
@@ -92,6 +158,7 @@ int64_t cells_of(const ShownLine& shown)
 
 CellStep step_from_cell(const ShownLine& shown, int64_t cell)
 {
+    cell = std::max<int64_t>(cell, 0);
     if (shown.one_cell_each) {
         const int64_t at = std::clamp<int64_t>(cell, 0, shown.text.size());
         return step_at(shown.text, at, at);

@@ -26,8 +26,15 @@ struct ShownLine {
     std::vector<CellMark> marks;  // when not, in order, from {0, 0}
 };
 
-// The line, made on first asking and kept among the last few asked for.
+// The line, made on first asking and kept while it is on screen, among the
+// last few asked for, or within a budget of some tens of megabytes for
+// the others (the least recently asked go first). A line larger than the
+// budget is kept alone while it is the one asked for.
 const ShownLine& shown_line(const TextDocument& doc, int64_t line);
+// The lines the view shows, which stay kept whatever their size.
+void keep_on_screen(const TextDocument& doc, int64_t first, int64_t count);
+// The bytes the kept lines take.
+int64_t shown_lines_bytes();
 
 // The cell where a column starts; the step boundary nearest a cell (the
 // earlier one halfway between two); the line's width in cells.

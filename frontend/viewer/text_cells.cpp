@@ -62,14 +62,86 @@ bool zero_width(QStringView line, int64_t column)
     return c != U'\t' && character_cells(c) == 0;
 }
 
-// The cells of the step [begin, end) drawn after cell cells.
+// Where the character that ends at column starts (a surrogate pair is one).
+int64_t char_start_before(QStringView line, int64_t column)
+{
+    --column;
+    if (line[column].isLowSurrogate() && column > 0 && line[column - 1].isHighSurrogate())
+        --column;
+    return column;
+}
+
+bool inside_pair(QStringView line, int64_t column)
+{
+    return column > 0 && line[column].isLowSurrogate() && line[column - 1].isHighSurrogate();
+}
+
+// The last character of cells before column, walking back over zero-width
+// ones only; -1 when there is none.
+int64_t base_before(QStringView line, int64_t column)
+{
+    while (column > 0) {
+        column = char_start_before(line, column);
+        if (!zero_width(line, column))
+            return column;
+    }
+    return -1;
+}
+
+// Past the zero-width characters at column.
+int64_t past_zero_width(QStringView line, int64_t column)
+{
+    int64_t units = 0;
+    while (column < line.size() && zero_width(line, column)) {
+        char_at(line, column, units);
+        column += units;
+    }
+    return column;
+}
+
+// A zero-width format character (U+FEFF, U+200B, the direction marks): at
+// a line's start it rides with the character after it. A combining mark
+// there still shows on its own.
+bool rider(QStringView line, int64_t column)
+{
+    int64_t units = 0;
+    return zero_width(line, column) && QChar::category(char_at(line, column, units)) == QChar::Other_Format;
+}
+
+int64_t past_riders(QStringView line, int64_t column)
+{
+    int64_t units = 0;
+    while (column < line.size() && rider(line, column)) {
+        char_at(line, column, units);
+        column += units;
+    }
+    return column;
+}
+
+// Whether only format characters lie before column: it is then the
+// character of the line's first step.
+bool only_riders_before(QStringView line, int64_t column)
+{
+    while (column > 0) {
+        column = char_start_before(line, column);
+        if (!rider(line, column))
+            return false;
+    }
+    return true;
+}
+
+// The cells of the step that starts at begin, drawn after cell cells: those
+// of its character (a mark with nothing before it shows on its own).
 int64_t step_cells(QStringView line, int64_t begin, int64_t cell)
 {
+    begin = step_character(line, begin);
+    if (begin >= line.size())
+        return 0;  // nothing but format characters
     int64_t units = 0;
     const char32_t c = char_at(line, begin, units);
     if (c == U'\t')
         return tab_stop - cell % tab_stop;
-    return std::max(character_cells(c), 1);  // a mark with nothing before it shows on its own
+    return std::max(character_cells(c), 1);
 }
 
 }  // namespace
@@ -100,33 +172,36 @@ int64_t next_step(QStringView line, int64_t column)
     const int64_t size = line.size();
     if (column >= size)
         return size;
+    // Format characters at the line's start ride with the character after
+    // them, so that they take no cell of their own.
+    if (column == 0)
+        column = past_riders(line, 0);
+    if (column >= size)
+        return size;
     int64_t units = 0;
     char_at(line, column, units);
-    column += units;
-    while (column < size && zero_width(line, column)) {
-        char_at(line, column, units);
-        column += units;
-    }
-    return column;
+    return past_zero_width(line, column + units);
 }
 
 int64_t step_boundary(QStringView line, int64_t column)
 {
     column = std::clamp<int64_t>(column, 0, line.size());
-    // Steps never run past a character of one or more cells, so the walk
-    // starts at the last such character before column.
-    int64_t from = column;
-    while (from > 0) {
-        --from;
-        if (line[from].isLowSurrogate() && from > 0 && line[from - 1].isHighSurrogate())
-            --from;
-        if (!zero_width(line, from))
-            break;
-    }
-    int64_t at = from;
-    for (int64_t next = next_step(line, at); next <= column && next > at; next = next_step(line, at))
-        at = next;
-    return at;
+    if (column == 0 || column == line.size())
+        return column;
+    // A step starts at a character of cells, but for the first, which the
+    // format characters before it join; only zero-width characters lie
+    // between column and the step's start, so only they are walked.
+    int64_t base = column;
+    if (inside_pair(line, column) || zero_width(line, column))
+        base = base_before(line, column);
+    if (base <= 0 || only_riders_before(line, base))
+        return 0;
+    return base;
+}
+
+int64_t step_character(QStringView line, int64_t column)
+{
+    return column == 0 ? past_riders(line, 0) : column;
 }
 
 int64_t previous_step(QStringView line, int64_t column)
@@ -160,7 +235,14 @@ int64_t line_cells(QStringView line)
 
 int64_t column_at_cell(QStringView line, double cell)
 {
-    int64_t at = 0, x = 0;
+    return column_at_cell_from(line, {0, 0}, cell);
+}
+
+int64_t column_at_cell_from(QStringView line, CellStart from, double cell)
+{
+    if (!(cell > double(from.cell)))
+        return from.column;  // also for a negative cell, or none
+    int64_t at = from.column, x = from.cell;
     while (at < line.size()) {
         const CellStep s = step_at(line, at, x);
         if (cell <= double(x) + double(s.cells) / 2)  // halfway: the one before

@@ -2,18 +2,35 @@
 // drawn and where the caret falls agree: a tab runs to the next stop of
 // eight, a wide character takes two cells, and a character that draws no
 // width (a combining mark, a zero-width character) rides on the one before
-// it. The caret stands only between steps: one character with the zero-width
-// ones after it, never inside a surrogate pair.
+// it; format characters at a line's start ride with the character after
+// them (a U+FEFF where a file with a byte order mark was appended takes no
+// cell). The caret
+// stands only between steps: one character with the zero-width ones after
+// it, never inside a surrogate pair.
 #pragma once
 
 #include <QStringView>
 
 #include <cstdint>
+#include <type_traits>
 
 inline constexpr int64_t tab_stop = 8;
 
 // The cells a character other than a tab takes: 0, 1 or 2.
 int character_cells(char32_t c);
+
+// Whether every unit is ASCII other than a tab, as a report is: then a
+// line takes a cell a unit, whether its units are bytes or UTF-16.
+template <class Unit>
+bool one_cell_each(const Unit* begin, const Unit* end)
+{
+    for (; begin != end; ++begin) {
+        const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
+        if (u >= 0x80 || u == u'\t')
+            return false;
+    }
+    return true;
+}
 
 // The column after the step that starts at column (the line's length at most).
 int64_t next_step(QStringView line, int64_t column);
@@ -21,6 +38,10 @@ int64_t next_step(QStringView line, int64_t column);
 int64_t previous_step(QStringView line, int64_t column);
 // The step boundary at or before column.
 int64_t step_boundary(QStringView line, int64_t column);
+// Where the character of cells of the step at column stands: column, but
+// past the format characters that ride with a line's first step (the
+// line's length when there are only those).
+int64_t step_character(QStringView line, int64_t column);
 
 // The cell at which column starts.
 int64_t cells_before(QStringView line, int64_t column);
@@ -29,6 +50,14 @@ int64_t line_cells(QStringView line);
 // The step boundary nearest to a point `cell` cells from the line's start
 // (the earlier one halfway between two).
 int64_t column_at_cell(QStringView line, double cell);
+
+// A step boundary and the cell at which it starts.
+struct CellStart {
+    int64_t column = 0;
+    int64_t cell = 0;
+};
+// The same, walking from a known step boundary at or before the cell.
+int64_t column_at_cell_from(QStringView line, CellStart from, double cell);
 
 // One step as it is drawn: its columns [begin, end), the cell where it
 // starts and the cells it takes.

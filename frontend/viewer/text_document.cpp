@@ -90,7 +90,7 @@ int64_t line_cells_of(const TextDocument& doc, const LineSpan& line)
     const char* data = doc.bytes.data() + line.begin;
     const int64_t bytes = line.end - line.begin;
     // ASCII without tabs, as a report is: a cell a byte.
-    if (std::all_of(data, data + bytes, [](char c) { return c != '\t' && (c & 0x80) == 0; }))
+    if (one_cell_each(data, data + bytes))
         return bytes;
     return line_cells(shown_line_text(encoding_at(doc, line.begin), data, bytes));
 }

@@ -62,6 +62,22 @@ int clamped_int(int64_t n)
     return int(std::clamp<int64_t>(n, 0, INT_MAX));
 }
 
+// A scroll bar stands for the view's first line or cell; past INT_MAX of
+// them its positions are spread over the whole range.
+int scroll_bar_value(int64_t first, int64_t range)
+{
+    if (range <= INT_MAX)
+        return clamped_int(first);
+    return int(__int128(std::clamp<int64_t>(first, 0, range)) * INT_MAX / range);
+}
+
+int64_t scroll_bar_first(int value, int64_t range)
+{
+    if (range <= INT_MAX)
+        return value;
+    return int64_t(__int128(std::max(value, 0)) * range / INT_MAX);
+}
+
 QFont viewer_font()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -90,6 +106,15 @@ TextView::TextView(std::shared_ptr<const TextDocument> doc, QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(1);
+    // The bars, moved by the user, the wheel or a test, move the view.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!syncing_bars_)
+            first_line_ = scroll_bar_first(value, line_range_);
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!syncing_bars_)
+            first_cell_ = scroll_bar_first(value, cell_range_);
+    });
     update_scroll_bars();
 }
 
@@ -150,7 +175,23 @@ void TextView::copy() const
 
 int64_t TextView::first_line() const
 {
-    return verticalScrollBar()->value();
+    return first_line_;
+}
+
+int64_t TextView::first_cell() const
+{
+    return first_cell_;
+}
+
+void TextView::scroll_to(int64_t line, int64_t cell)
+{
+    first_line_ = std::clamp<int64_t>(line, 0, line_range_);
+    first_cell_ = std::clamp<int64_t>(cell, 0, cell_range_);
+    syncing_bars_ = true;
+    verticalScrollBar()->setValue(scroll_bar_value(first_line_, line_range_));
+    horizontalScrollBar()->setValue(scroll_bar_value(first_cell_, cell_range_));
+    syncing_bars_ = false;
+    viewport()->update();
 }
 
 int64_t TextView::page_lines() const
@@ -176,10 +217,12 @@ QRect TextView::cell_rect(TextPosition position) const
     const int64_t column = step_boundary(shown.text, position.column);
     const int64_t cell = cell_at(shown, column);
     const int64_t cells = std::max<int64_t>(step_at(shown.text, column, cell).cells, 1);
-    const qreal x = margin + qreal(cell - horizontalScrollBar()->value()) * advance_;
-    const int64_t y = margin + (position.line - first_line()) * line_height_;
-    return QRect(int(std::floor(x)), int(std::clamp<int64_t>(y, INT_MIN / 2, INT_MAX / 2)),
-                 int(std::ceil(qreal(cells) * advance_)), line_height_);
+    // Far off screen a rectangle is only far: its place is kept within a
+    // range that no sum of Qt's ints overflows.
+    constexpr qreal far = INT_MAX / 4;
+    const qreal x = std::clamp<qreal>(margin + qreal(cell - first_cell_) * advance_, -far, far);
+    const qreal y = std::clamp<qreal>(margin + qreal(position.line - first_line_) * line_height_, -far, far);
+    return QRect(int(std::floor(x)), int(y), int(std::ceil(qreal(cells) * advance_)), line_height_);
 }
 
 QRect TextView::caret_rect() const
@@ -194,34 +237,47 @@ TextPosition TextView::position_at(QPoint point) const
     const int64_t row = (point.y() - margin) >= 0 ? (point.y() - margin) / line_height_ : -1;
     const int64_t line = std::clamp<int64_t>(first_line() + row, 0, doc_->line_count - 1);
     const qreal cell = std::max<qreal>(qreal(point.x() - margin) / advance_, 0);
-    return {line, column_at(shown_line(*doc_, line), double(horizontalScrollBar()->value()) + cell)};
+    return {line, column_at(shown_line(*doc_, line), double(first_cell_) + cell)};
 }
 
+int64_t TextView::page_columns() const
+{
+    return std::max<int64_t>(1, int64_t(qreal(viewport()->width() - 2 * margin - caret_width) / advance_));
+}
+
+// The ranges are in lines and cells, from the index, so that the last line
+// and the longest line's end can be reached whatever their pixels.
 void TextView::update_scroll_bars()
 {
     const int64_t lines = page_lines();
-    verticalScrollBar()->setRange(0, clamped_int(doc_->line_count - lines));
-    verticalScrollBar()->setPageStep(clamped_int(lines));
-    const qreal over = qreal(text_size().width() - viewport()->width());
-    horizontalScrollBar()->setRange(0, over > 0 ? clamped_int(int64_t(std::ceil(over / advance_))) : 0);
-    horizontalScrollBar()->setPageStep(std::max(1, int(qreal(viewport()->width() - 2 * margin) / advance_)));
+    line_range_ = std::max<int64_t>(0, doc_->line_count - lines);
+    cell_range_ = std::max<int64_t>(0, doc_->longest_line - page_columns());
+    syncing_bars_ = true;
+    verticalScrollBar()->setRange(0, clamped_int(line_range_));
+    verticalScrollBar()->setPageStep(clamped_int(scroll_bar_value(lines, line_range_)));
+    horizontalScrollBar()->setRange(0, clamped_int(cell_range_));
+    horizontalScrollBar()->setPageStep(
+        std::max(1, scroll_bar_value(int64_t(qreal(viewport()->width() - 2 * margin) / advance_), cell_range_)));
+    syncing_bars_ = false;
+    scroll_to(first_line_, first_cell_);
 }
 
 void TextView::show_position(TextPosition position)
 {
-    QScrollBar* v = verticalScrollBar();
+    int64_t line = first_line_, first = first_cell_;
     const int64_t lines = page_lines();
-    if (position.line < v->value())
-        v->setValue(clamped_int(position.line));
-    else if (position.line >= v->value() + lines)
-        v->setValue(clamped_int(position.line - lines + 1));
-    QScrollBar* h = horizontalScrollBar();
-    const int64_t columns = std::max<int64_t>(1, int64_t(qreal(viewport()->width() - 2 * margin - caret_width) / advance_));
+    if (position.line < line)
+        line = position.line;
+    else if (position.line >= line + lines)
+        line = position.line - lines + 1;
+    const int64_t columns = page_columns();
     const int64_t cell = cell_of(position);
-    if (cell < h->value())
-        h->setValue(clamped_int(cell));
-    else if (cell > h->value() + columns)
-        h->setValue(clamped_int(cell - columns));
+    if (cell < first)
+        first = cell;
+    else if (cell > first + columns)
+        first = cell - columns;
+    if (line != first_line_ || first != first_cell_)
+        scroll_to(line, first);
 }
 
 void TextView::paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_cell, int64_t cells)
@@ -255,10 +311,11 @@ void TextView::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
     painter.setFont(font());
-    const int64_t first_cell = horizontalScrollBar()->value();
+    const int64_t first_cell = first_cell_;
     const int64_t cells = int64_t(qreal(viewport()->width()) / advance_) + 2;
-    const int64_t first = first_line();
+    const int64_t first = first_line_;
     const int64_t rows = viewport()->height() / line_height_ + 1;
+    keep_on_screen(*doc_, first, rows);
     for (int64_t k = 0; k < rows && first + k < doc_->line_count; ++k)
         paint_line(painter, first + k, margin + qreal(k * line_height_), first_cell, cells);
     if (hasFocus())
@@ -276,11 +333,10 @@ bool TextView::move_key(QKeyEvent* event)
             const int64_t page = page_lines();
             const TextPosition to = moved_caret(*doc_, caret_, move, page, goal_cell_);
             // A page key scrolls the view by the page as well.
-            QScrollBar* v = verticalScrollBar();
             if (move == CaretMove::page_down)
-                v->setValue(clamped_int(v->value() + page));
+                scroll_to(first_line_ + page, first_cell_);
             else if (move == CaretMove::page_up)
-                v->setValue(clamped_int(v->value() - page));
+                scroll_to(first_line_ - page, first_cell_);
             place_caret(to, (mods & Qt::ShiftModifier) != 0);
             return true;
         }

@@ -45,9 +45,11 @@ public:
     // Scrolls as little as needed to show a position.
     void show_position(TextPosition position);
 
-    // The caret in viewport pixels; the first line drawn.
+    // The caret in viewport pixels; the first line drawn and the first
+    // cell of each line.
     QRect caret_rect() const;
     int64_t first_line() const;
+    int64_t first_cell() const;
     // Lines that show whole in the viewport.
     int64_t page_lines() const;
     // Pixels the whole text takes with the caret at the longest line's end.
@@ -72,6 +74,10 @@ private:
     // Moves the caret keeping the column that up and down keep to.
     void place_caret(TextPosition position, bool keep_anchor);
     void update_scroll_bars();
+    // Scrolls to a first line and cell, clamped to the ranges, the bars following.
+    void scroll_to(int64_t line, int64_t cell);
+    // Whole cells that show in the viewport with the caret after them.
+    int64_t page_columns() const;
     void paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_cell, int64_t cells);
     // The cell at which a position's column starts in its line.
     int64_t cell_of(TextPosition position) const;
@@ -96,6 +102,11 @@ private:
     // While a drag is held outside the viewport: the pointer, and the tick.
     QPoint drag_point_;
     QTimer* drag_timer_;
+    // Where the view stands, in lines and cells, and how far it goes: the
+    // bars stand for these, spread when they exceed an int.
+    int64_t first_line_ = 0, first_cell_ = 0;
+    int64_t line_range_ = 0, cell_range_ = 0;
+    bool syncing_bars_ = false;
     qreal advance_ = 8;
     int line_height_ = 16;
     int ascent_ = 12;

@@ -5,7 +5,6 @@
 #include "frontend/viewer/text_view.h"
 
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -63,16 +62,16 @@ void TextView::drag_scroll_tick()
 {
     const QRect port = viewport()->rect();
     const QPoint p = drag_point_;
-    QScrollBar* v = verticalScrollBar();
+    int64_t line = first_line_, cell = first_cell_;
     if (p.y() < port.top())
-        v->setValue(v->value() - drag_steps(port.top() - p.y(), line_height_));
+        line -= drag_steps(port.top() - p.y(), line_height_);
     else if (p.y() > port.bottom())
-        v->setValue(v->value() + drag_steps(p.y() - port.bottom(), line_height_));
-    QScrollBar* h = horizontalScrollBar();
+        line += drag_steps(p.y() - port.bottom(), line_height_);
     if (p.x() < port.left())
-        h->setValue(h->value() - drag_steps(port.left() - p.x(), advance_));
+        cell -= drag_steps(port.left() - p.x(), advance_);
     else if (p.x() > port.right())
-        h->setValue(h->value() + drag_steps(p.x() - port.right(), advance_));
+        cell += drag_steps(p.x() - port.right(), advance_);
+    scroll_to(line, cell);
     // The pointer's place brought inside, onto a line that shows whole, so
     // that the caret needs no scrolling of its own.
     const int top = cell_rect({first_line(), 0}).top();

@@ -50,22 +50,23 @@ QSize text_area(const TextView& view)
 void size_for_text(ViewerWindow& viewer)
 {
     TextView& view = *viewer.view();
+    // In int64: a text of INT_MAX pixels with frames added would wrap round.
     const QSize text = text_area(view);
-    const int frames = 2 * view.frameWidth();
-    const int scroll_bar = view.verticalScrollBar()->sizeHint().width();
-    const int width = text.width() + frames + scroll_bar + 4;
-    int height = text.height() + frames;
+    const int64_t frames = 2 * view.frameWidth();
+    const int64_t scroll_bar = view.verticalScrollBar()->sizeHint().width();
+    const int64_t width = int64_t(text.width()) + frames + scroll_bar + 4;
+    int64_t height = int64_t(text.height()) + frames;
     const QScreen* screen = view.screen() ? view.screen() : QGuiApplication::primaryScreen();
-    QSize available(width, height);
+    QSize available(clamped_int(width), clamped_int(height));
     if (screen)
         available = screen->availableGeometry().size() - QSize(frame_allowance_width, frame_allowance_height);
     if (width > available.width())
         height += view.horizontalScrollBar()->sizeHint().height();
-    const int shown_width = std::min(width, available.width());
+    const int shown_width = int(std::min<int64_t>(width, available.width()));
     QMenuBar* bar = viewer.menuBar();
     if (!bar->isNativeMenuBar())
         height += bar->heightForWidth(shown_width);
-    viewer.resize(shown_width, std::min(height, available.height()));
+    viewer.resize(shown_width, int(std::min<int64_t>(height, available.height())));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,4 +230,76 @@ TEST(ViewerCells, MarksOfALongLineAgreeWithAWalkFromItsStart)
     // the blank); each after it starts a cell before a stop, its tab runs a
     // whole stop, and it takes 16. The second line: 3000 x.
     EXPECT_EQ(doc.longest_line, 15 + 399 * 16);
+}
+
+namespace {
+
+const QString bom = QString(QChar(0xFEFF));
+
+// Format characters take no cell anywhere: at a line's start (where a file
+// with a byte order mark was appended) they ride with the character after
+// them, further on with the one before, as other zero-width characters do.
+const CellsCase format_cases[] = {
+    {"a U+FEFF at a line's start", bom + "ab", {0, 2, 3}, {0, 1, 2}},
+    {"a U+FEFF inside a line", "a" + bom + "b", {0, 2, 3}, {0, 1, 2}},
+    {"two at the start and a tab after them", bom + bom + "\tb", {0, 3, 4}, {0, 8, 9}},
+    {"a zero-width space at the start", QString::fromUtf8("\u200bx"), {0, 2}, {0, 1}},
+    {"a U+FEFF before a mark: the mark shows on its own", bom + QString::fromUtf8("\u0301a"), {0, 2, 3},
+     {0, 1, 2}},
+    {"a U+FEFF before a wide letter", bom + QString::fromUtf8("\u4e2dx"), {0, 2, 3}, {0, 2, 3}},
+    {"a line of nothing else is one step of no cell", bom + bom, {0, 2}, {0, 0}},
+};
+
+}  // namespace
+
+TEST(ViewerCells, FormatCharactersTakeNoCellAtALinesStartNorInside)
+{
+    for (const CellsCase& c : format_cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int64_t> steps{0};
+        for (int64_t at = 0; at < c.line.size();)
+            steps.push_back(at = next_step(c.line, at));
+        EXPECT_EQ(steps, c.steps);
+        std::vector<int64_t> cells;
+        for (int64_t at : c.steps)
+            cells.push_back(cells_before(c.line, at));
+        EXPECT_EQ(cells, c.cells);
+        for (std::size_t k = 1; k < c.steps.size(); ++k) {
+            EXPECT_EQ(previous_step(c.line, c.steps[k]), c.steps[k - 1]) << "stop " << k;
+            for (int64_t inside = c.steps[k - 1]; inside < c.steps[k]; ++inside)
+                EXPECT_EQ(step_boundary(c.line, inside), c.steps[k - 1]) << "column " << inside;
+        }
+        // The view's kept line agrees with the walk from the start.
+        TextDocument doc;
+        std::string bytes(1, '\n');
+        bytes += c.line.toStdString();
+        set_bytes(doc, bytes);
+        const ShownLine& shown = shown_line(doc, 1);
+        EXPECT_EQ(cells_of(shown), c.cells.back());
+        for (std::size_t k = 0; k < c.steps.size(); ++k)
+            EXPECT_EQ(cell_at(shown, c.steps[k]), c.cells[k]) << "stop " << k;
+    }
+}
+
+// No cell before the line's start reads before its marks: a point left of
+// the text takes the line's start, and drawing from there starts at the
+// first step.
+TEST(ViewerCells, ANegativeCellIsTheLinesStart)
+{
+    TextDocument doc;
+    set_bytes(doc, "\t\xc3\xa9x\nab");
+    for (int64_t line : {0, 1}) {
+        SCOPED_TRACE(line);
+        const ShownLine& shown = shown_line(doc, line);
+        for (double cell : {-0.25, -1.0, -1e18, -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()})
+            EXPECT_EQ(column_at(shown, cell), 0) << cell;
+        EXPECT_EQ(column_at_cell(shown.text, -3.0), 0);
+        for (int64_t cell : {int64_t(-1), int64_t(-8), std::numeric_limits<int64_t>::min()}) {
+            const CellStep s = step_from_cell(shown, cell);
+            EXPECT_EQ(s.begin, 0);
+            EXPECT_EQ(s.cell, 0);
+            EXPECT_EQ(s.end, 1);
+        }
+    }
 }

@@ -51,7 +51,7 @@ TEST(ViewerDocument, LinesLengthsAndEncodingFromOnePass)
         {"Windows-1252 a byte each", "\xe2\xe2\xe2\xe2\xe2\na\n\x80", 3, 5, LineEncoding::windows1252, QString(QChar(0x20AC))},
         {"only breaks", "\n\n\n", 4, 0, LineEncoding::utf8, ""},
         {"a byte order mark is no part of the first line", "\xef\xbb\xbf" "ab\ncd", 2, 2, LineEncoding::utf8, "cd"},
-        {"one further on is a character of its own", "ab\n\xef\xbb\xbf" "cd", 2, 3, LineEncoding::utf8,
+        {"one further on is a character of its own, of no cell", "ab\n\xef\xbb\xbf" "cd", 2, 2, LineEncoding::utf8,
          QChar(0xfeff) + QString("cd")},
     };
     for (const Case& c : cases) {

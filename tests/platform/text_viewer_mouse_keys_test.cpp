@@ -347,3 +347,81 @@ TEST_F(ViewerMouseKeys, ADragHeldOutsideScrollsOnFasterFartherOutAndStopsOnRelea
     EXPECT_GT(reached[0], 0);
     EXPECT_GT(reached[1], reached[0]) << "five lines farther out scrolls faster";
 }
+
+namespace {
+
+// A U+FEFF at a line's start (a file with a byte order mark appended) and
+// one inside a line, under a plain line; words long enough for the quick
+// scan, with an accent, a no-break space and an ideographic space in them.
+const std::string format_bytes = "ab\tc\r\n"                     // 0
+                                 "\xEF\xBB\xBF" "ab\tc\r\n"      // 1: U+FEFF 0, a 1, b 2, tab 3, c 4
+                                 "a\xEF\xBB\xBF" "b\tc\r\n"      // 2: a 0, U+FEFF 1, b 2
+                                 + std::string(20, 'a') + "e\xCC\x81" + std::string(20, 'b') + "\xC2\xA0" +
+                                 std::string(10, 'c') + "\xE3\x80\x80" "d\r\n"  // 3: e 20, accent 21, U+00A0 42,
+                                                                               // c 43, U+3000 53, d 54
+                                 + std::string(15, 'w') + "e\xCC\x81" "  x";   // 4: e 15, accent 16, x 19
+
+const QChar feff(0xFEFF);
+
+}  // namespace
+
+TEST_F(ViewerMouseKeys, AUFeffTakesNoCellAndGoesWithItsCharacter)
+{
+    open(format_bytes);
+    struct Case {
+        const char* name;
+        TextPosition from;
+        Keys keys;
+        TextPosition caret;
+        QString selected;
+    };
+    const QString a20 = QString(20, 'a'), b20 = QString(20, 'b');
+    const Case cases[] = {
+        {"Right from a line's start takes the mark with the letter", {1, 0}, {{Qt::Key_Right, shift}}, {1, 2},
+         QString(feff) + "a"},
+        {"Left back over both", {1, 2}, {{Qt::Key_Left, none}}, {1, 0}, ""},
+        {"inside a line it rides on the letter before", {2, 0}, {{Qt::Key_Right, shift}}, {2, 2},
+         "a" + QString(feff)},
+        {"Left back over both inside", {2, 2}, {{Qt::Key_Left, none}}, {2, 0}, ""},
+        {"Down keeps the screen column across it", {0, 3}, {{Qt::Key_Down, none}, {Qt::Key_Down, none}}, {2, 4}, ""},
+        {"Up likewise", {2, 4}, {{Qt::Key_Up, none}}, {1, 4}, ""},
+        {"the whole line copies with it", {1, 5}, {{Qt::Key_Home, shift}}, {1, 0}, QString(feff) + "ab\tc"},
+        {"Ctrl+Right over a word with an accent and a no-break space after it", {3, 5},
+         {{Qt::Key_Right, ctrl}}, {3, 43}, ""},
+        {"Ctrl+Right over an ideographic space", {3, 43}, {{Qt::Key_Right, ctrl}}, {3, 54}, ""},
+        {"Ctrl+Left back", {3, 55}, {{Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}}, {3, 43}, ""},
+        {"Ctrl+Left over the accent to the line's start", {3, 43}, {{Qt::Key_Left, ctrl}}, {3, 0}, ""},
+        {"Ctrl+Shift+Left from inside the accented letter", {3, 22},
+         {{Qt::Key_Left, ctrl_shift}}, {3, 0}, a20 + QString::fromUtf8("e\u0301")},
+        {"Ctrl+Right past an accent at the end of a run of sixteen", {4, 0}, {{Qt::Key_Right, ctrl}}, {4, 19}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->set_caret(c.from, false);
+        for (const auto& [key, mods] : c.keys)
+            QTest::keyClick(view, key, mods);
+        EXPECT_EQ(view->caret(), c.caret);
+        EXPECT_EQ(view->selected_text(), c.selected);
+    }
+
+    // The columns after it stand where the plain line's do.
+    for (const auto& [plain, marked] : {std::pair<int64_t, int64_t>{0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}) {
+        SCOPED_TRACE(plain);
+        EXPECT_EQ(view->cell_rect({1, marked}).left(), view->cell_rect({0, plain}).left()) << "at the start";
+    }
+    EXPECT_EQ(view->cell_rect({2, 2}).left(), view->cell_rect({0, 1}).left()) << "inside";
+    EXPECT_EQ(view->cell_rect({2, 5}).left(), view->cell_rect({0, 4}).left());
+
+    view->set_caret({1, 5}, false);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ShiftModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString(feff) + "ab\tc") << "Copy keeps it, as it shows";
+
+    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, on({3, 30}));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, on({3, 30}));
+    EXPECT_EQ(view->selected_text(), a20 + QString::fromUtf8("e\u0301") + b20) << "a double-click on the word";
+    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, on({1, 1}));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, on({1, 1}));
+    EXPECT_EQ(view->selected_text(), QString(feff) + "ab") << "the mark goes with the line's first word";
+}
