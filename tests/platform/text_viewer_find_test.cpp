@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct ViewerFind : ViewerFileTest {
 struct Hit {
     TextPosition start;
     QString text;  // selected, and copied by Ctrl+C
+    Qt::KeyboardModifiers f3 = Qt::NoModifier;  // how F3 reached it after the first: Shift for up
 };
 
 }  // namespace
@@ -89,8 +91,9 @@ TEST_F(ViewerFind, FindsWhatIsShownAsWholeStepsFoldedBothWays)
          utf8("CAFÉ ") + fffd, false, {{{0, 2}, utf8("café ") + fffd}, {{1, 0}, utf8("café ") + fffd}}},
         {"e in e + U+0301 selects the whole letter", "caf" "e\xcc\x81 e\xcc\x81", "e", false,
          {{{0, 3}, e_acute}, {{0, 6}, e_acute}, {{0, 3}, e_acute}}},
-        {"U+0301 alone selects its letter", "caf" "e\xcc\x81 e\xcc\x81", utf8("\xcc\x81"), false,
-         {{{0, 3}, e_acute}, {{0, 6}, e_acute}}},
+        {"U+0301 alone selects its letter, down and up", "caf" "e\xcc\x81 e\xcc\x81", utf8("\xcc\x81"), false,
+         {{{0, 3}, e_acute}, {{0, 6}, e_acute}, {{0, 3}, e_acute, Qt::ShiftModifier},
+          {{0, 6}, e_acute, Qt::ShiftModifier}}},
         {"U+200B selects the step it rides on", "a\xe2\x80\x8b" "b a\xe2\x80\x8b" "b", utf8("\xe2\x80\x8b"), false,
          {{{0, 0}, utf8("a\xe2\x80\x8b")}, {{0, 4}, utf8("a\xe2\x80\x8b")}}},
         {"the byte order mark is no part of a Windows-1252 line", "\xef\xbb\xbf" "ab\xff", utf8("\xc2\xbf" "ab"),
@@ -134,7 +137,7 @@ TEST_F(ViewerFind, FindsWhatIsShownAsWholeStepsFoldedBothWays)
         for (std::size_t k = 0; k < c.hits.size(); ++k) {
             SCOPED_TRACE("hit " + std::to_string(k));
             if (k > 0)
-                QTest::keyClick(view, Qt::Key_F3);
+                QTest::keyClick(view, Qt::Key_F3, c.hits[k].f3);
             EXPECT_EQ(view->selection_start(), c.hits[k].start);
             EXPECT_EQ(view->caret(), view->selection_end()) << "the caret ends the hit";
             EXPECT_EQ(copied().toStdString(), c.hits[k].text.toStdString());
@@ -196,4 +199,86 @@ TEST(ViewerFindText, NoHitStartsInTheByteOrderMark)
             EXPECT_EQ(hit->end, c.end);
         }
     }
+}
+
+namespace {
+
+// A text as its characters, each with its UTF-8 bytes' start.
+struct Characters {
+    std::u32string chars;
+    std::vector<int64_t> starts;  // one more: the end
+    std::string bytes;
+};
+
+Characters random_text(std::mt19937& random, const std::vector<QString>& alphabet, int count)
+{
+    Characters t;
+    for (int i = 0; i < count; ++i) {
+        const QString c = alphabet[random() % alphabet.size()];
+        t.starts.push_back(int64_t(t.bytes.size()));
+        t.chars += c.toStdU32String();
+        t.bytes += c.toStdString();
+    }
+    t.starts.push_back(int64_t(t.bytes.size()));
+    return t;
+}
+
+// Every hit a plain search over the characters from `from` would give,
+// round the file's ends: {begin, end} in bytes.
+std::optional<std::pair<int64_t, int64_t>> plain_find(const Characters& t, const std::u32string& needle,
+                                                      bool match_case, int64_t from, bool down)
+{
+    const auto key = [match_case](char32_t c) { return match_case ? c : QChar::toCaseFolded(c); };
+    std::vector<std::pair<int64_t, int64_t>> hits;
+    for (std::size_t i = 0; i + needle.size() <= t.chars.size(); ++i) {
+        std::size_t k = 0;
+        while (k < needle.size() && key(t.chars[i + k]) == key(needle[k]))
+            ++k;
+        if (k == needle.size())
+            hits.emplace_back(t.starts[i], t.starts[i + k]);
+    }
+    if (hits.empty())
+        return std::nullopt;
+    if (down) {
+        for (const auto& h : hits)
+            if (h.first >= from)
+                return h;
+        return hits.front();
+    }
+    for (auto h = hits.rbegin(); h != hits.rend(); ++h)
+        if (h->first < from)
+            return *h;
+    return hits.back();
+}
+
+}  // namespace
+
+// Folding beyond ASCII against a plain search of the characters, from every
+// start and both ways, with letters whose cases differ in length: the long
+// s, the Kelvin sign, the capital sharp s.
+TEST(ViewerFindText, FoldsAgreeWithAPlainSearchFromEveryStart)
+{
+    const std::vector<QString> alphabet = {"a", "A", "s", "S", utf8("\xc5\xbf"), "k", "K", utf8("\xe2\x84\xaa"),
+                                           utf8("\xc3\xa9"), utf8("\xc3\x89"), utf8("\xc3\x9f"),
+                                           utf8("\xe1\xba\x9e"), " ", "\n"};
+    std::mt19937 random(7);
+    const Characters t = random_text(random, alphabet, 200);
+    TextDocument doc;
+    set_bytes(doc, t.bytes);
+    const QString needles[] = {"as", "sk", "a s", utf8("\xc5\xbf" "k"), utf8("\xe1\xba\x9e" "a"), "k\ns", "  k",
+                               utf8("\xc3\xa9S"), "aa", "K"};
+    for (const QString& needle : needles)
+        for (bool match_case : {false, true})
+            for (bool down : {true, false})
+                for (int64_t from = 0; from <= int64_t(t.bytes.size()); ++from) {
+                    SCOPED_TRACE(needle.toStdString() + (match_case ? " match case" : "") +
+                                 (down ? " down from " : " up from ") + std::to_string(from));
+                    const auto hit = find_text(doc, {needle, match_case, down}, from);
+                    const auto want = plain_find(t, needle.toStdU32String(), match_case, from, down);
+                    ASSERT_EQ(hit.has_value(), want.has_value());
+                    if (hit) {
+                        ASSERT_EQ(hit->begin, want->first);
+                        ASSERT_EQ(hit->end, want->second);
+                    }
+                }
 }
