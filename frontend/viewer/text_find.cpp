@@ -1,10 +1,10 @@
 #include "frontend/viewer/text_find.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include <QList>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -39,24 +39,23 @@ struct ByteSet {
     }
 };
 
-// A part of the searched text between its line breaks, in each encoding a
-// line of the file may have.
+// A part of the searched text between its line breaks.
 struct Segment {
+    std::u32string keys;   // its characters as compared: folded unless case matters
     std::string utf8;
-    std::u32string folded;      // its folded characters, for UTF-8 lines
-    std::string windows1252;
-    bool in_windows1252 = true;  // every character has a byte there
+    bool replacement = false;  // holds a U+FFFD, which a cut letter shows as
 };
 
 struct Matcher {
     const TextDocument* doc = nullptr;
     const char* data = nullptr;
+    int64_t begin = 0;              // where the text starts: after a byte order mark
     int64_t size = 0;
     std::vector<Segment> segments;  // one more than the text's line breaks
     bool match_case = false;
-    bool code_points = false;       // UTF-8 lines compared by folded characters
+    bool code_points = false;       // UTF-8 lines compared character by character
     unsigned char utf8_fold[256] = {};
-    unsigned char windows1252_fold[256] = {};
+    char32_t windows1252_keys[256] = {};  // each byte's character as compared
     ByteSet first, last;
     int64_t last_at = 0;            // where `last` is checked, from a hit's start
     int64_t max_start = 0;          // one past the last possible start
@@ -75,27 +74,106 @@ void ascii_fold(unsigned char* fold)
         fold[b] = static_cast<unsigned char>(b - 'A' + 'a');
 }
 
-// Windows-1252 letters with a case partner in the code page fold to it.
-void code_page_fold(unsigned char* fold)
+char32_t key_of(char32_t c, bool match_case)
 {
-    identity_fold(fold);
-    for (int b = 0x41; b < 256; ++b) {
+    return match_case ? c : QChar::toCaseFolded(c);
+}
+
+// Each Windows-1252 byte's character, folded as UTF-8 text is, so that a
+// text is found alike in lines of either encoding.
+void windows1252_keys(char32_t* keys, bool match_case)
+{
+    for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
-        std::string folded;
-        if (windows1252_bytes(windows1252_text(&byte, 1).toCaseFolded(), folded) && folded.size() == 1)
-            fold[b] = static_cast<unsigned char>(folded[0]);
+        keys[b] = key_of(windows1252_text(&byte, 1).front().unicode(), match_case);
     }
+}
+
+// {fold, code point} for every code point whose simple fold is another,
+// in order of fold: made once, on the first search that folds.
+using FoldPairs = std::vector<std::pair<char32_t, char32_t>>;
+
+const FoldPairs& fold_pairs()
+{
+    static const FoldPairs pairs = [] {
+        FoldPairs p;
+        for (char32_t c = 0; c < 0x20000; ++c)  // no script beyond has case
+            if (const char32_t f = QChar::toCaseFolded(c); f != c)
+                p.emplace_back(f, c);
+        std::sort(p.begin(), p.end());
+        return p;
+    }();
+    return pairs;
+}
+
+// Every code point that folds as c does, c among them.
+std::vector<char32_t> same_fold(char32_t c)
+{
+    const char32_t f = QChar::toCaseFolded(c);
+    std::vector<char32_t> all{f};
+    const FoldPairs& pairs = fold_pairs();
+    for (auto at = std::lower_bound(pairs.begin(), pairs.end(), std::pair<char32_t, char32_t>{f, 0});
+         at != pairs.end() && at->first == f; ++at)
+        all.push_back(at->second);
+    return all;
+}
+
+// An ASCII character every other case of which is ASCII too ("k" is not:
+// the Kelvin sign folds to it).
+bool ascii_alone(char32_t c)
+{
+    if (c >= 0x80)
+        return false;
+    const auto all = same_fold(c);
+    return std::all_of(all.begin(), all.end(), [](char32_t v) { return v < 0x80; });
+}
+
+void append_utf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+        return;
+    }
+    const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    static constexpr unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(lead[length] | (c >> (6 * (length - 1))));
+    for (int k = length - 2; k >= 0; --k)
+        out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+}
+
+unsigned char lead_byte(char32_t c)
+{
+    std::string bytes;
+    append_utf8(bytes, c);
+    return static_cast<unsigned char>(bytes.front());
+}
+
+// The code points of a text as typed. A U+FEFF stays one (Qt's own UCS-4
+// conversion drops a leading one as a byte order mark); a lone surrogate
+// stays too, and matches nothing a file shows.
+std::u32string code_points_of(const QString& text)
+{
+    std::u32string out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.push_back(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else
+            out.push_back(c.unicode());
+    }
+    return out;
 }
 
 // The searched text cut at its line breaks: CR LF, LF and a lone CR each
 // end a segment, as each ends a line of the file.
-std::vector<QString> split_at_breaks(const QString& text)
+std::vector<std::u32string> split_at_breaks(const std::u32string& text)
 {
-    std::vector<QString> parts(1);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+    std::vector<std::u32string> parts(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == U'\r' || c == U'\n') {
+            if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
                 ++i;
             parts.emplace_back();
         } else
@@ -104,68 +182,71 @@ std::vector<QString> split_at_breaks(const QString& text)
     return parts;
 }
 
-Segment segment_of(const QString& part)
+Segment segment_of(const std::u32string& part, bool match_case)
 {
     Segment s;
-    s.utf8 = part.toStdString();
-    for (char32_t c : part.toUcs4())
-        s.folded.push_back(QChar::toCaseFolded(c));
-    s.in_windows1252 = windows1252_bytes(part, s.windows1252);
+    for (char32_t c : part) {
+        s.keys.push_back(key_of(c, match_case));
+        append_utf8(s.utf8, c);
+        s.replacement = s.replacement || c == QChar::ReplacementCharacter;
+    }
     return s;
 }
 
-bool is_ascii(const std::string& bytes)
+// The Windows-1252 bytes whose character is compared as `key`.
+void add_windows1252(Matcher& m, ByteSet& set, char32_t key)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (m.doc->other_lines.empty())
+        return;
+    for (int b = 0; b < 256; ++b)
+        if (m.windows1252_keys[b] == key)
+            set.add(static_cast<unsigned char>(b));
 }
 
-// The lead bytes of a character in each of its cases.
-void add_cases(ByteSet& set, char32_t c)
+// The bytes a character can start with in the file, in every encoding and
+// case: for a U+FFFD also the lead of any cut letter.
+void add_starts(Matcher& m, ByteSet& set, char32_t c, char32_t key)
 {
-    const char32_t fold = QChar::toCaseFolded(c);
-    for (char32_t v : {c, QChar::toLower(c), QChar::toUpper(c), QChar::toTitleCase(c)})
-        if (QChar::toCaseFolded(v) == fold)
-            set.add(static_cast<unsigned char>(QString::fromUcs4(&v, 1).toUtf8().front()));
+    add_windows1252(m, set, key);
+    if (m.match_case)
+        set.add(lead_byte(c));
+    else
+        for (char32_t v : same_fold(c))
+            set.add(lead_byte(v));
+    if (c == QChar::ReplacementCharacter)
+        for (int b = 0xC2; b <= 0xF4; ++b)
+            set.add(static_cast<unsigned char>(b));
 }
 
-// The bytes a hit can start with: its first character in every encoding
-// and case, or any line break when the text starts with one.
-void first_bytes(Matcher& m, const QString& text)
+// A character that is one byte in every encoding and case.
+bool one_byte(const Matcher& m, char32_t c)
+{
+    return m.match_case ? c < 0x80 : ascii_alone(c);
+}
+
+// The bytes a hit can start with: its first character's, or any line break
+// when the text starts with one. Then a second check further on: where the
+// text's first characters are one byte each, the byte after them starts the
+// next character (or is the last of them), at a fixed place in every hit.
+void first_and_last_bytes(Matcher& m, const std::u32string& text)
 {
     const Segment& s = m.segments.front();
-    if (s.utf8.empty()) {
+    const std::size_t length = s.keys.size();
+    if (length == 0) {
         m.first.add('\r');
         m.first.add('\n');
-        return;
-    }
-    const auto u0 = static_cast<unsigned char>(s.utf8.front());
-    for (int b = 0; b < 256; ++b)
-        if (m.utf8_fold[b] == m.utf8_fold[u0])
-            m.first.add(static_cast<unsigned char>(b));
-    if (m.code_points)
-        add_cases(m.first, text.toUcs4().front());
-    if (!m.doc->other_lines.empty() && s.in_windows1252) {
-        const auto w0 = static_cast<unsigned char>(s.windows1252.front());
-        for (int b = 0; b < 256; ++b)
-            if (m.windows1252_fold[b] == m.windows1252_fold[w0])
-                m.first.add(static_cast<unsigned char>(b));
-    }
-}
-
-// One text without breaks and the same bytes in either encoding: a hit
-// has a known length, and its last byte can be checked before the rest.
-void last_bytes(Matcher& m)
-{
-    const Segment& s = m.segments.front();
-    if (m.segments.size() == 1 && !m.code_points && is_ascii(s.utf8)) {
-        const auto nl = static_cast<unsigned char>(s.utf8.back());
-        for (int b = 0; b < 256; ++b)
-            if (m.utf8_fold[b] == m.utf8_fold[nl])
-                m.last.add(static_cast<unsigned char>(b));
-        m.last_at = int64_t(s.utf8.size()) - 1;
-    } else {
+    } else
+        add_starts(m, m.first, text[0], s.keys[0]);
+    std::size_t fixed = 0;
+    while (fixed < length && one_byte(m, text[fixed]))
+        ++fixed;
+    if (fixed == 0) {
         m.last.any();
         m.last_at = 0;
+    } else {
+        const std::size_t at = fixed < length ? fixed : fixed - 1;
+        add_starts(m, m.last, text[at], s.keys[at]);
+        m.last_at = int64_t(at);
     }
     m.max_start = m.size - m.last_at;
 }
@@ -175,18 +256,22 @@ bool prepare(Matcher& m, const TextDocument& doc, const FindRequest& request)
     m.doc = &doc;
     m.data = doc.bytes.data();
     m.size = doc.bytes.size();
-    if (request.text.isEmpty())
+    m.begin = doc.marks.empty() ? 0 : std::min(doc.marks.front(), m.size);
+    const std::u32string text = code_points_of(request.text);
+    if (text.empty())
         return false;
-    for (const QString& part : split_at_breaks(request.text))
-        m.segments.push_back(segment_of(part));
     m.match_case = request.match_case;
-    const bool ascii = std::all_of(m.segments.begin(), m.segments.end(),
-                                   [](const Segment& s) { return is_ascii(s.utf8); });
-    m.code_points = !request.match_case && !ascii;
+    for (const std::u32string& part : split_at_breaks(text))
+        m.segments.push_back(segment_of(part, request.match_case));
+    // Bytes compare as characters do unless a character has a case beyond
+    // ASCII, or is a U+FFFD that a cut letter of any length may show as.
+    const bool bytes_alike = request.match_case || std::all_of(text.begin(), text.end(), ascii_alone);
+    m.code_points = !bytes_alike || std::any_of(m.segments.begin(), m.segments.end(),
+                                                [](const Segment& s) { return s.replacement; });
     request.match_case ? identity_fold(m.utf8_fold) : ascii_fold(m.utf8_fold);
-    request.match_case ? identity_fold(m.windows1252_fold) : code_page_fold(m.windows1252_fold);
-    first_bytes(m, request.text);
-    last_bytes(m);
+    if (!doc.other_lines.empty())
+        windows1252_keys(m.windows1252_keys, request.match_case);
+    first_and_last_bytes(m, text);
     return true;
 }
 
@@ -214,17 +299,64 @@ int64_t bytes_at(const Matcher& m, int64_t j, const std::string& bytes, const un
     return j + int64_t(bytes.size());
 }
 
-int64_t folded_at(const Matcher& m, int64_t j, const std::u32string& folded)
+// The line of the file's other lines that holds j, if any.
+const EncodedLine* other_line_at(const TextDocument& doc, int64_t j)
 {
-    for (char32_t want : folded) {
-        if (j >= m.size || utf8_sequence_length(m.data + j, std::size_t(m.size - j)) == 0)
+    const auto& lines = doc.other_lines;
+    const auto after = std::upper_bound(lines.begin(), lines.end(), j,
+                                        [](int64_t at, const EncodedLine& l) { return at < l.begin; });
+    if (after == lines.begin() || j > std::prev(after)->end)
+        return nullptr;
+    return &*std::prev(after);
+}
+
+// The bytes of a letter cut at j, which its line shows as one U+FFFD; 0
+// where there is none.
+int64_t cut_at(const Matcher& m, int64_t j, const EncodedLine* line)
+{
+    if (!line || line->encoding != LineEncoding::utf8_cut)
+        return 0;
+    return cut_letter_bytes(m.data + line->begin, j - line->begin, line->end - line->begin);
+}
+
+// A segment in a UTF-8 line, character by character as the line shows them.
+int64_t characters_at(const Matcher& m, int64_t j, const Segment& s, const EncodedLine* line)
+{
+    for (char32_t want : s.keys) {
+        if (j >= m.size)
             return -1;
+        const auto b = static_cast<unsigned char>(m.data[j]);
+        if (b < 0x80) {
+            if (m.utf8_fold[b] != want)
+                return -1;
+            ++j;
+            continue;
+        }
+        if (utf8_sequence_length(m.data + j, std::size_t(m.size - j)) == 0) {
+            const int64_t cut = want == QChar::ReplacementCharacter ? cut_at(m, j, line) : 0;
+            if (cut == 0)
+                return -1;
+            j += cut;
+            continue;
+        }
         int length = 0;
-        if (QChar::toCaseFolded(code_point_at(m.data, j, length)) != want)
+        if (key_of(code_point_at(m.data, j, length), m.match_case) != want)
             return -1;
         j += length;
     }
     return j;
+}
+
+// A segment in a Windows-1252 line: a byte a character.
+int64_t windows1252_at(const Matcher& m, int64_t j, const Segment& s)
+{
+    if (m.size - j < int64_t(s.keys.size()))
+        return -1;
+    const auto* d = reinterpret_cast<const unsigned char*>(m.data) + j;
+    for (std::size_t k = 0; k < s.keys.size(); ++k)
+        if (m.windows1252_keys[d[k]] != s.keys[k])
+            return -1;
+    return j + int64_t(s.keys.size());
 }
 
 // A segment at j, in the encoding of the line it lies in.
@@ -232,9 +364,10 @@ int64_t segment_at(const Matcher& m, int64_t j, const Segment& s)
 {
     if (s.utf8.empty())
         return j;
-    if (!m.doc->other_lines.empty() && encoding_at(*m.doc, j) == LineEncoding::windows1252)
-        return s.in_windows1252 ? bytes_at(m, j, s.windows1252, m.windows1252_fold) : -1;
-    return m.code_points ? folded_at(m, j, s.folded) : bytes_at(m, j, s.utf8, m.utf8_fold);
+    const EncodedLine* line = m.doc->other_lines.empty() ? nullptr : other_line_at(*m.doc, j);
+    if (line && line->encoding == LineEncoding::windows1252)
+        return windows1252_at(m, j, s);
+    return m.code_points ? characters_at(m, j, s, line) : bytes_at(m, j, s.utf8, m.utf8_fold);
 }
 
 // The end of a line break at j, or -1.
@@ -300,6 +433,7 @@ bool vectors(const Matcher& m)
 // The first hit starting in [lo, hi).
 std::optional<FindHit> search_forward(const Matcher& m, int64_t lo, int64_t hi)
 {
+    lo = std::max(lo, m.begin);
     hi = std::min(hi, m.max_start);
     int64_t i = lo;
 #ifdef __SSE2__
@@ -321,6 +455,7 @@ std::optional<FindHit> search_forward(const Matcher& m, int64_t lo, int64_t hi)
 // The last hit starting in [lo, hi).
 std::optional<FindHit> search_backward(const Matcher& m, int64_t lo, int64_t hi)
 {
+    lo = std::max(lo, m.begin);
     hi = std::min(hi, m.max_start);
     int64_t j = hi;
 #ifdef __SSE2__
@@ -346,7 +481,7 @@ std::optional<FindHit> find_text(const TextDocument& doc, const FindRequest& req
     Matcher m;
     if (!prepare(m, doc, request))
         return std::nullopt;
-    from = std::clamp<int64_t>(from, 0, m.size);
+    from = std::clamp<int64_t>(from, m.begin, m.size);
     if (request.down) {
         if (auto hit = search_forward(m, from, m.size))
             return hit;

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/viewer_window.h"
 #include "platform/gui/platform_calls.h"
 
@@ -14,6 +15,23 @@ void take_selection(TextView& view, FindBox& box)
     const TextPosition start = view.selection_start(), end = view.selection_end();
     if (start != end && start.line == end.line)
         box.text_field->setText(view.selected_text());
+}
+
+// A hit's ends widened to the caret steps it touches, so that what is
+// selected, highlighted and copied is the same whole characters, and the
+// caret stands between steps.
+TextPosition step_start(const TextDocument& doc, int64_t offset)
+{
+    const TextPosition at = position_of(doc, offset);
+    return {at.line, step_boundary(shown_line(doc, at.line).text, at.column)};
+}
+
+TextPosition step_end(const TextDocument& doc, int64_t offset)
+{
+    const TextPosition at = position_of(doc, offset);
+    const QString& text = shown_line(doc, at.line).text;
+    const int64_t start = step_boundary(text, at.column);
+    return {at.line, start == at.column ? start : next_step(text, start)};
 }
 
 }  // namespace
@@ -56,7 +74,7 @@ bool find_next(TextView& view, const FindRequest& request)
     const TextDocument& doc = view.document();
     const int64_t from = offset_of(doc, request.down ? view.selection_end() : view.selection_start());
     if (const auto hit = find_text(doc, request, from)) {
-        view.select(position_of(doc, hit->begin), position_of(doc, hit->end));
+        view.select(step_start(doc, hit->begin), step_end(doc, hit->end));
         return true;
     }
     message_box(&view, "Cannot find \"" + request.text.toStdString() + "\"", viewer_caption, MessageBoxButtons::ok,
