@@ -38,10 +38,12 @@ void draw_step(QPainter& painter, QStringView line, const CellStep& s, qreal x, 
     // A soft hyphen shows as the hyphen it stands for.
     const QString glyphs = line[s.begin] == QChar(0xAD) ? QStringLiteral("-") : line.mid(s.begin, units).toString();
     const QFontMetricsF metrics(painter.font());
-    // What the glyphs take from their origin: their advance, and any ink
-    // past it (a glyph with no ink has an empty box).
+    // What the glyphs take from their origin: their advance, and for one
+    // character any ink past it (a glyph with no ink has an empty box). A
+    // letter with a run of marks keeps to its advance: measuring its ink
+    // would cost as much again as drawing it.
     qreal left = 0, right = metrics.horizontalAdvance(glyphs);
-    const QRectF ink = metrics.boundingRect(glyphs);
+    const QRectF ink = glyphs.size() <= 2 ? metrics.boundingRect(glyphs) : QRectF();
     if (ink.width() > 0) {
         left = std::min(left, ink.left());
         right = std::max(right, ink.right());

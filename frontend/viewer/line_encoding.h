@@ -24,10 +24,10 @@ int64_t byte_order_mark_bytes(const char* bytes, int64_t size);
 // The encoding of one line's bytes (without its break).
 LineEncoding line_encoding_of(const char* bytes, int64_t size);
 
-// The bytes of a letter cut short at `at` of a line of `size` bytes: a lead
-// byte and fewer continuation bytes than it announces, then the line's end
-// or a blank. 0 where there is none. A UTF-8 line with cuts shows each as
-// one U+FFFD.
+// The bytes of a letter cut short at `at` of a line of `size` bytes: the
+// start of a character that exists, shorter than its lead byte announces
+// (utf8_start), then the line's end or a blank. 0 where there is none. A
+// UTF-8 line with cuts shows each as one U+FFFD.
 int64_t cut_letter_bytes(const char* bytes, int64_t at, int64_t size);
 
 // Columns are UTF-16 units of the shown text: the units of a line's first
