@@ -467,9 +467,10 @@ void print_line_cases(const std::string& data, int repeat)
                      {{"End", Qt::Key_End, none}, {"Home", Qt::Key_Home, none}, {"Shift+End", Qt::Key_End, shift},
                       {"Ctrl+Right", Qt::Key_Right, ctrl}}});
 
-    // Twenty lines of 20 MB, forty short lines after each, all paged
-    // through; the floor, the same bytes in lines of eight.
-    const int64_t long_line = 20000000, short_lines = 40;
+    // Twenty lines of 20 MB, five short lines after each, all paged
+    // through, a screen showing several of them; the floor, the same bytes
+    // in lines of eight.
+    const int64_t long_line = 20000000, short_lines = 5;
     const auto twenty = [&](std::ofstream& out, const char* piece) {
         for (int k = 0; k < 20; ++k) {
             repeat_into(out, piece, long_line / 8);

@@ -73,10 +73,18 @@ void make_marks(ShownLine& shown)
     shown.marks.assign(1, CellMark{});
     int64_t cell = 0;
     int64_t next_mark = mark_every;
-    for (int64_t at = 0; at < shown.text.size();) {
-        const CellStep s = step_at(shown.text, at, cell);
-        cell += s.cells;
-        at = s.end;
+    const char16_t* units = QStringView(shown.text).utf16();
+    const int64_t size = shown.text.size();
+    for (int64_t at = 0; at < size;) {
+        if (units[at] < 0x80 && at + 1 < size && units[at + 1] < 0x80) {
+            // An ASCII character before another is a step of its own.
+            cell = units[at] == u'\t' ? (cell / tab_stop + 1) * tab_stop : cell + 1;
+            ++at;
+        } else {
+            const CellStep s = step_at(shown.text, at, cell);
+            cell += s.cells;
+            at = s.end;
+        }
         if (at >= next_mark) {
             shown.marks.push_back({at, cell});
             next_mark = at + mark_every;

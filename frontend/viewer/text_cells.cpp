@@ -212,6 +212,13 @@ int64_t previous_step(QStringView line, int64_t column)
 
 CellStep step_at(QStringView line, int64_t column, int64_t cell)
 {
+    // An ASCII character with another after it, as most of a line is: a
+    // step of its own, with no table to look at.
+    const int64_t size = line.size();
+    if (column >= 0 && column + 1 < size && line[column].unicode() < 0x80 && line[column + 1].unicode() < 0x80) {
+        const int64_t cells = line[column] == u'\t' ? tab_stop - cell % tab_stop : 1;
+        return {column, column + 1, cell, cells};
+    }
     const int64_t end = next_step(line, column);
     return {column, end, cell, end > column ? step_cells(line, column, cell) : 0};
 }

@@ -32,6 +32,21 @@ bool one_cell_each(const Unit* begin, const Unit* end)
     return true;
 }
 
+// The cells of a line of ASCII, tabs included, straight from its units;
+// -1 when a unit is not ASCII.
+template <class Unit>
+int64_t ascii_line_cells(const Unit* begin, const Unit* end)
+{
+    int64_t cells = 0;
+    for (; begin != end; ++begin) {
+        const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
+        if (u >= 0x80)
+            return -1;
+        cells = u == u'\t' ? (cells / tab_stop + 1) * tab_stop : cells + 1;
+    }
+    return cells;
+}
+
 // The column after the step that starts at column (the line's length at most).
 int64_t next_step(QStringView line, int64_t column);
 // The start of the step before column (0 at least).

@@ -92,6 +92,8 @@ int64_t line_cells_of(const TextDocument& doc, const LineSpan& line)
     // ASCII without tabs, as a report is: a cell a byte.
     if (one_cell_each(data, data + bytes))
         return bytes;
+    if (const int64_t cells = ascii_line_cells(data, data + bytes); cells >= 0)
+        return cells;  // tabs, and nothing to decode
     return line_cells(shown_line_text(encoding_at(doc, line.begin), data, bytes));
 }
 

@@ -254,7 +254,7 @@ void TextView::update_scroll_bars()
     cell_range_ = std::max<int64_t>(0, doc_->longest_line - page_columns());
     syncing_bars_ = true;
     verticalScrollBar()->setRange(0, clamped_int(line_range_));
-    verticalScrollBar()->setPageStep(clamped_int(scroll_bar_value(lines, line_range_)));
+    verticalScrollBar()->setPageStep(std::max(1, scroll_bar_value(lines, line_range_)));
     horizontalScrollBar()->setRange(0, clamped_int(cell_range_));
     horizontalScrollBar()->setPageStep(
         std::max(1, scroll_bar_value(int64_t(qreal(viewport()->width() - 2 * margin) / advance_), cell_range_)));
