@@ -1,7 +1,5 @@
 #include "frontend/viewer/line_encoding.h"
 
-#include <sys/mman.h>
-
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <cstring>
 
 #include "frontend/dialog_layer/text_decoding.h"
+#include "frontend/viewer/text_room.h"
 
 namespace {
 
@@ -74,23 +73,6 @@ int64_t utf8_units(const char* bytes, int64_t size)
     return units;
 }
 
-constexpr int64_t long_line = int64_t(1) << 20;
-
-// Room for a long line's text of `units` UTF-16 units, not yet written, on
-// huge pages: on this kind of machine the faults of fresh small pages cost
-// far more than the decoding.
-QString room_for_units(int64_t units)
-{
-    QString text(qsizetype(units), Qt::Uninitialized);
-    constexpr std::uintptr_t page = 4096;
-    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
-    const std::uintptr_t from = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (start + std::uintptr_t(units) * 2) & ~(page - 1);
-    if (to > from)
-        (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-    return text;
-}
-
 // A new decoder for runs of valid UTF-8: a U+FEFF at a run's start stays a
 // character (Qt's own conversion drops it), so that the text has the columns
 // counted for it.
@@ -99,18 +81,12 @@ QStringDecoder utf8_decoder()
     return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
 }
 
-// Room for the text of `size` bytes of UTF-8, at least as many units.
-QString room_for_bytes(int64_t size)
-{
-    return size < long_line ? QString(qsizetype(size), Qt::Uninitialized) : room_for_units(size);
-}
-
 // Valid UTF-8 as it stands, U+FEFF at its start too.
 QString utf8_text(const char* bytes, int64_t size)
 {
-    if (size < long_line && byte_order_mark_bytes(bytes, size) == 0)
+    if (size < long_text_units && byte_order_mark_bytes(bytes, size) == 0)
         return QString::fromUtf8(bytes, qsizetype(size));
-    QString text = room_for_bytes(size);
+    QString text = room_for_units(size);  // UTF-8 never takes fewer bytes than units
     QStringDecoder decoder = utf8_decoder();
     const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(bytes, qsizetype(size)));
     text.resize(end - text.constData());
@@ -173,7 +149,7 @@ QString cut_line_text(const char* bytes, int64_t size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     // No character takes more units than bytes, a cut one neither.
-    QString text = room_for_bytes(size);
+    QString text = room_for_units(size);  // UTF-8 never takes fewer bytes than units
     QChar* out = text.data();
     QStringDecoder decoder = utf8_decoder();
     for (int64_t i = 0; i < size;) {

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 
+#include "frontend/viewer/text_room.h"
+
 namespace {
 
 // Columns between marks: a walk between two is short.
@@ -63,6 +65,7 @@ void trim(Cache& c)
         if (oldest == c.kept.end())
             return;
         c.bytes -= oldest->bytes;
+        give_back_room(std::move(oldest->line->text));
         *oldest = std::move(c.kept.back());
         c.kept.pop_back();
     }
@@ -107,7 +110,7 @@ const ShownLine& shown_line(const TextDocument& doc, int64_t line)
     shown->document = doc.serial;
     shown->line = line;
     shown->text = line_text(doc, line);
-    shown->one_cell_each = one_cell_each(shown->text.utf16(), shown->text.utf16() + shown->text.size());
+    shown->one_cell_each = one_cell_each(QStringView(shown->text).utf16(), QStringView(shown->text).utf16() + shown->text.size());
     if (!shown->one_cell_each)
         make_marks(*shown);
     const int64_t bytes = bytes_of(*shown);

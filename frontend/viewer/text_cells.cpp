@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -144,7 +149,50 @@ int64_t step_cells(QStringView line, int64_t begin, int64_t cell)
     return std::max(character_cells(c), 1);
 }
 
+// The units from begin that are not looked at sixteen bytes at a time.
+template <class Unit>
+bool one_cell_each_tail(const Unit* begin, const Unit* end)
+{
+    for (; begin != end; ++begin) {
+        const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
+        if (u >= 0x80 || u == u'\t')
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// Sixteen bytes at a time: a line of tens of megabytes is looked at in
+// milliseconds.
+bool one_cell_each(const char* begin, const char* end)
+{
+#ifdef __SSE2__
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; end - begin >= 16; begin += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, tab))) != 0)
+            return false;
+    }
+#endif
+    return one_cell_each_tail(begin, end);
+}
+
+bool one_cell_each(const char16_t* begin, const char16_t* end)
+{
+#ifdef __SSE2__
+    const __m128i tab = _mm_set1_epi16('\t');
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - begin >= 8; begin += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, high), zero);
+        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi16(v, tab), ascii)) != 0xFFFF)
+            return false;
+    }
+#endif
+    return one_cell_each_tail(begin, end);
+}
 
 int character_cells(char32_t c)
 {

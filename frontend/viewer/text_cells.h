@@ -21,16 +21,8 @@ int character_cells(char32_t c);
 
 // Whether every unit is ASCII other than a tab, as a report is: then a
 // line takes a cell a unit, whether its units are bytes or UTF-16.
-template <class Unit>
-bool one_cell_each(const Unit* begin, const Unit* end)
-{
-    for (; begin != end; ++begin) {
-        const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
-        if (u >= 0x80 || u == u'\t')
-            return false;
-    }
-    return true;
-}
+bool one_cell_each(const char* begin, const char* end);
+bool one_cell_each(const char16_t* begin, const char16_t* end);
 
 // The cells of a line of ASCII, tabs included, straight from its units;
 // -1 when a unit is not ASCII.

@@ -1,6 +1,7 @@
 #include "frontend/viewer/text_document.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -151,24 +152,76 @@ bool load_text_document(const std::string& path, TextDocument& doc, std::string&
     return true;
 }
 
+namespace {
+
+// The lines looked up last. Callers ask for the same few lines again and
+// again (a paint, a key), and a walk from the index's mark would scan once
+// more every line before them, tens of megabytes where lines are long.
+struct KnownSpan {
+    uint64_t document = 0;
+    int64_t line = -1;
+    LineSpan span;
+};
+
+constexpr std::size_t known_count = 16;
+
+struct KnownSpans {
+    KnownSpan spans[known_count];
+    std::size_t next = 0;
+};
+
+KnownSpans& known()
+{
+    static KnownSpans k;
+    return k;
+}
+
+void remember(const TextDocument& doc, int64_t line, const LineSpan& span)
+{
+    KnownSpans& k = known();
+    k.spans[k.next] = {doc.serial, line, span};
+    k.next = (k.next + 1) % known_count;
+}
+
+// Where a walk to a line of the mark's block may start: the known line of
+// that block nearest before it (or the line itself), else the mark.
+KnownSpan walk_start(const TextDocument& doc, int64_t block, int64_t line, int64_t offset)
+{
+    const KnownSpan* best = nullptr;
+    for (const KnownSpan& s : known().spans)
+        if (s.document == doc.serial && s.line / lines_per_mark == block && s.line <= line &&
+            s.span.begin <= offset && (!best || s.line > best->line))
+            best = &s;
+    if (best)
+        return *best;
+    return {doc.serial, block * lines_per_mark, line_from(doc, doc.marks[std::size_t(block)])};
+}
+
+}  // namespace
+
 LineSpan line_span(const TextDocument& doc, int64_t line)
 {
     line = std::clamp<int64_t>(line, 0, doc.line_count - 1);
-    LineSpan span = line_from(doc, doc.marks[std::size_t(line / lines_per_mark)]);
-    for (int64_t k = line % lines_per_mark; k > 0; --k)
-        span = line_from(doc, span.next);
-    return span;
+    KnownSpan at = walk_start(doc, line / lines_per_mark, line, INT64_MAX);
+    if (at.line == line)
+        return at.span;
+    for (; at.line < line; ++at.line)
+        at.span = line_from(doc, at.span.next);
+    remember(doc, line, at.span);
+    return at.span;
 }
 
 int64_t line_of_offset(const TextDocument& doc, int64_t offset)
 {
     offset = std::max(offset, doc.marks.front());
     const auto mark = std::upper_bound(doc.marks.begin(), doc.marks.end(), offset) - 1;
-    int64_t line = (mark - doc.marks.begin()) * lines_per_mark;
-    LineSpan span = line_from(doc, *mark);
-    while (offset >= span.next && line + 1 < doc.line_count) {
-        span = line_from(doc, span.next);
-        ++line;
+    KnownSpan at = walk_start(doc, mark - doc.marks.begin(), INT64_MAX, offset);
+    const int64_t from = at.line;
+    while (offset >= at.span.next && at.line + 1 < doc.line_count) {
+        at.span = line_from(doc, at.span.next);
+        ++at.line;
     }
-    return line;
+    if (at.line != from)
+        remember(doc, at.line, at.span);
+    return at.line;
 }

@@ -303,3 +303,27 @@ TEST(ViewerCells, ANegativeCellIsTheLinesStart)
         }
     }
 }
+
+// A line is a cell a unit only when every unit is ASCII other than a tab:
+// one unit of another kind at any place of a 16-byte block or of its tail
+// is seen, in bytes and in UTF-16 alike.
+TEST(ViewerCells, OneUnitOfAnotherKindAnywhereIsSeen)
+{
+    const std::string plain = "Node  -0.1234567E-05  \x7f end of the row.";  // DEL is ASCII: one cell
+    const std::u16string plain16(plain.begin(), plain.end());
+    EXPECT_TRUE(one_cell_each(plain.data(), plain.data() + plain.size()));
+    EXPECT_TRUE(one_cell_each(plain16.data(), plain16.data() + plain16.size()));
+    for (std::size_t at = 0; at < plain.size(); ++at) {
+        SCOPED_TRACE(at);
+        for (const char other : {'\t', '\x80', '\xe9', '\xff'}) {
+            std::string bytes = plain;
+            bytes[at] = other;
+            EXPECT_FALSE(one_cell_each(bytes.data(), bytes.data() + bytes.size())) << int(other);
+        }
+        for (const char16_t other : {u'\t', u'\u0080', u'\u0100', u'\u00e9', u'\uffff'}) {
+            std::u16string units = plain16;
+            units[at] = other;
+            EXPECT_FALSE(one_cell_each(units.data(), units.data() + units.size())) << int(other);
+        }
+    }
+}

@@ -11,6 +11,7 @@
 
 #include "frontend/viewer/document_text.h"
 #include "frontend/viewer/text_find.h"
+#include "frontend/viewer/text_room.h"
 #include "tests/platform/viewer_reading.h"
 
 namespace {
@@ -94,6 +95,61 @@ TEST(ViewerDocument, EveryLineAndOffsetAcrossTheIndexMarks)
     }
     EXPECT_EQ(whole_text(doc), all);
     EXPECT_EQ(range_text(doc, {3, 2}, {1, 1}), range_text(doc, {1, 1}, {3, 2})) << "either order";
+}
+
+namespace {
+
+// Random lines with all three breaks, and each line's span as a plain scan
+// finds it.
+struct PlainLines {
+    std::string bytes;
+    std::vector<LineSpan> spans;
+};
+
+PlainLines random_lines(std::mt19937& random, int count)
+{
+    PlainLines p;
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < count; ++i) {
+        const int64_t begin = int64_t(p.bytes.size());
+        // Never empty, so that a CR and the LF after it never meet as one break.
+        p.bytes += std::string(1 + (random() % 3 == 0 ? random() % 3000 : random() % 20), char('a' + i % 26));
+        const int64_t end = int64_t(p.bytes.size());
+        p.bytes += breaks[random() % 3];
+        p.spans.push_back({begin, end, int64_t(p.bytes.size())});
+    }
+    const int64_t size = int64_t(p.bytes.size());
+    p.spans.push_back({size, size, size});  // the empty line after the last break
+    return p;
+}
+
+}  // namespace
+
+// The lines looked up last are kept to walk on from: asked in any order,
+// of two documents in turn, every line and every offset still lands where a
+// plain scan says.
+TEST(ViewerDocument, LinesAskedInAnyOrderOfTwoDocumentsInTurn)
+{
+    std::mt19937 random(11);
+    PlainLines plain[2] = {random_lines(random, 6 * lines_per_mark + 5), random_lines(random, 4 * lines_per_mark)};
+    TextDocument docs[2];
+    set_bytes(docs[0], plain[0].bytes);
+    set_bytes(docs[1], plain[1].bytes);
+    for (int ask = 0; ask < 4000; ++ask) {
+        const int d = int(random() % 2);
+        const std::vector<LineSpan>& spans = plain[d].spans;
+        ASSERT_EQ(docs[d].line_count, int64_t(spans.size()));
+        const int64_t line = int64_t(random() % spans.size());
+        SCOPED_TRACE(testing::Message() << "document " << d << ", line " << line << ", ask " << ask);
+        const LineSpan span = line_span(docs[d], line);
+        EXPECT_EQ(span.begin, spans[std::size_t(line)].begin);
+        EXPECT_EQ(span.end, spans[std::size_t(line)].end);
+        EXPECT_EQ(span.next, spans[std::size_t(line)].next);
+        const LineSpan& s = spans[std::size_t(line)];
+        const int64_t offset = s.begin + int64_t(random() % std::size_t(s.next - s.begin + 1));
+        const int64_t expected = offset == s.next && line + 1 < docs[d].line_count ? line + 1 : line;
+        EXPECT_EQ(line_of_offset(docs[d], offset), expected) << "offset " << offset;
+    }
 }
 
 namespace {
@@ -370,5 +426,30 @@ TEST(ViewerFind, EachLineInItsEncodingAndBreaksOfEveryKind)
             EXPECT_EQ(hit->begin, c.begin);
             EXPECT_EQ(hit->end, c.end);
         }
+    }
+}
+
+// The room of a long line the viewer dropped is taken by the next long
+// line: that line shows its own text and nothing left of the one before,
+// whether it fills the room or not; a text someone else still holds keeps
+// its room.
+TEST(ViewerDocument, ALongLineDecodesIntoTheRoomOfOneDroppedAndShowsOnlyItsOwnText)
+{
+    const int64_t long_units = long_text_units + 100;
+    const int64_t before = spare_room_bytes();
+    give_back_room(QString(qsizetype(long_units), QChar(u'x')));
+    EXPECT_GT(spare_room_bytes(), before);
+    for (const int64_t units : {long_units - 60, long_units - 1}) {  // its bytes: one more
+        SCOPED_TRACE(units);
+        std::string bytes(std::size_t(units - 1), 'a');
+        bytes += "\xc3\xa9";  // the UTF-8 path, which decodes into the room
+        const QString text = shown_line_text(LineEncoding::utf8, bytes.data(), int64_t(bytes.size()));
+        EXPECT_EQ(spare_room_bytes(), before) << "the room was taken";
+        ASSERT_EQ(text.size(), units);
+        EXPECT_EQ(text.count(QChar(u'x')), 0);
+        EXPECT_EQ(text.back(), QChar(0xe9));
+        give_back_room(QString(text));  // still held here: its room stays with it
+        EXPECT_EQ(spare_room_bytes(), before);
+        give_back_room(QString(qsizetype(long_units), QChar(u'x')));
     }
 }
