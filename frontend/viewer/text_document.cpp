@@ -110,6 +110,40 @@ LineEncoding encoding_at(const TextDocument& doc, int64_t offset)
     return std::prev(after)->encoding;
 }
 
+namespace {
+
+// The line breaks among the 64 bytes from base (fewer at the file's end),
+// one bit each: a file of millions of short lines is then indexed at
+// memory speed, not at the cost of a search per line.
+uint64_t break_bits(const char* data, int64_t base, int64_t size)
+{
+    uint64_t bits = 0;
+    int k = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; k < 64 && base + k + 16 <= size; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base + k));
+        bits |= uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))))) << k;
+    }
+#endif
+    for (; k < 64 && base + k < size; ++k)
+        if (is_break(data[base + k]))
+            bits |= uint64_t(1) << k;
+    return bits;
+}
+
+// Counts the line [begin, end) towards the longest one.
+void measure_line(TextDocument& doc, bool tabs, int64_t begin, int64_t end)
+{
+    // A line takes no more cells than it has bytes, but for its tabs.
+    const int64_t bytes = end - begin;
+    if (bytes > doc.longest_line || (tabs && has_tab(doc.bytes.data() + begin, bytes)))
+        doc.longest_line = std::max(doc.longest_line, line_cells_of(doc, {begin, end, end}));
+}
+
+}  // namespace
+
 void index_document(TextDocument& doc)
 {
     const char* data = doc.bytes.data();
@@ -120,28 +154,25 @@ void index_document(TextDocument& doc)
     // of its first line, as Notepad shows it.
     const int64_t begin_of_text = byte_order_mark_bytes(data, size);
     find_other_lines(doc, begin_of_text);
-    // A line takes no more cells than it has bytes, but for its tabs.
     const bool tabs = has_tab(data, size);
     doc.marks.assign(1, begin_of_text);
     doc.line_count = 1;
     doc.longest_line = 0;
-    int64_t begin = begin_of_text;
-    for (;;) {
-        const LineSpan line = line_from(doc, begin);
-        const int64_t bytes = line.end - line.begin;
-        if (bytes > doc.longest_line ||
-            (tabs && has_tab(data + line.begin, bytes)))
-            doc.longest_line = std::max(doc.longest_line, line_cells_of(doc, line));
-        if (line.next == size && line.end == size)
-            break;
-        begin = line.next;
-        if (doc.line_count % lines_per_mark == 0)
-            doc.marks.push_back(begin);
-        ++doc.line_count;
-        if (begin == size) {
-            break;  // the empty line after a final break
+    int64_t begin = begin_of_text;  // of the line the next break ends
+    for (int64_t base = begin_of_text; base < size; base += 64)
+        for (uint64_t bits = break_bits(data, base, size); bits != 0; bits &= bits - 1) {
+            const int64_t at = base + __builtin_ctzll(bits);
+            if (at < begin)
+                continue;  // the LF of a CR LF
+            if (at - begin > doc.longest_line || tabs)  // the common case without a call
+                measure_line(doc, tabs, begin, at);
+            const bool crlf = data[at] == '\r' && at + 1 < size && data[at + 1] == '\n';
+            begin = at + (crlf ? 2 : 1);
+            if (doc.line_count % lines_per_mark == 0)
+                doc.marks.push_back(begin);
+            ++doc.line_count;
         }
-    }
+    measure_line(doc, tabs, begin, size);  // the last line, empty after a final break
 }
 
 bool load_text_document(const std::string& path, TextDocument& doc, std::string& reason)
