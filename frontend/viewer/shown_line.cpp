@@ -75,23 +75,24 @@ void make_marks(ShownLine& shown)
 {
     shown.marks.assign(1, CellMark{});
     int64_t cell = 0;
-    int64_t next_mark = mark_every;
     const char16_t* units = QStringView(shown.text).utf16();
     const int64_t size = shown.text.size();
     for (int64_t at = 0; at < size;) {
-        if (units[at] < 0x80 && at + 1 < size && units[at + 1] < 0x80) {
-            // An ASCII character before another is a step of its own.
-            cell = units[at] == u'\t' ? (cell / tab_stop + 1) * tab_stop : cell + 1;
-            ++at;
-        } else {
-            const CellStep s = step_at(shown.text, at, cell);
-            cell += s.cells;
-            at = s.end;
-        }
-        if (at >= next_mark) {
+        // Up to the next mark at once where it is all ASCII (and no mark
+        // rides on its last character); else step by step.
+        const int64_t stop = std::min(at + mark_every, size);
+        const int64_t ascii = stop < size && units[stop] >= 0x80 ? -1 : ascii_line_cells(units + at, units + stop, cell);
+        if (ascii >= 0) {
+            cell = ascii;
+            at = stop;
+        } else
+            while (at < stop) {
+                const CellStep s = step_at(shown.text, at, cell);
+                cell += s.cells;
+                at = s.end;
+            }
+        if (at < size)
             shown.marks.push_back({at, cell});
-            next_mark = at + mark_every;
-        }
     }
 }
 

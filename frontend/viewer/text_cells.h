@@ -24,19 +24,19 @@ int character_cells(char32_t c);
 bool one_cell_each(const char* begin, const char* end);
 bool one_cell_each(const char16_t* begin, const char16_t* end);
 
-// The cells of a line of ASCII, tabs included, straight from its units;
-// -1 when a unit is not ASCII.
+// The cells of a line of ASCII, tabs included, straight from its units,
+// from `cell` on; -1 when a unit is not ASCII.
 template <class Unit>
-int64_t ascii_line_cells(const Unit* begin, const Unit* end)
+int64_t ascii_line_cells(const Unit* begin, const Unit* end, int64_t cell = 0)
 {
-    int64_t cells = 0;
     for (; begin != end; ++begin) {
         const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
         if (u >= 0x80)
             return -1;
-        cells = u == u'\t' ? (cells / tab_stop + 1) * tab_stop : cells + 1;
+        // A tab to the next stop; no division, so that the loop stays short.
+        cell = u == u'\t' ? (cell + tab_stop) & ~(tab_stop - 1) : cell + 1;
     }
-    return cells;
+    return cell;
 }
 
 // The column after the step that starts at column (the line's length at most).
