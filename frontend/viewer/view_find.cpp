@@ -1,6 +1,7 @@
 #include "frontend/viewer/view_find.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 #include "frontend/viewer/viewer_window.h"
 #include "platform/gui/platform_calls.h"
@@ -14,6 +15,32 @@ void take_selection(TextView& view, FindBox& box)
     const TextPosition start = view.selection_start(), end = view.selection_end();
     if (start != end && start.line == end.line)
         box.text_field->setText(view.selected_text());
+}
+
+// The window a search was asked from: the Find box while it has the
+// keyboard (its Find Next, Enter, F3 there), else the viewer's window.
+QWidget* asked_from(TextView& view)
+{
+    FindBox* box = find_box_of(view);
+    if (box && box->isVisible() && box->isActiveWindow())
+        return box;
+    return view.window();
+}
+
+// After the message the keyboard is back where the search was asked from:
+// in "Find what" with its text selected, so that typing replaces it and
+// Ctrl+A and Escape work on the Find box, or in the text. The window system
+// may give it to another window when the message closes, or to none.
+void give_focus_back(TextView& view, QWidget* window)
+{
+    window->activateWindow();
+    FindBox* box = find_box_of(view);
+    if (window == box) {
+        box->text_field->setFocus(Qt::ActiveWindowFocusReason);
+        box->text_field->selectAll();
+    } else {
+        view.setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 }  // namespace
@@ -59,7 +86,11 @@ bool find_next(TextView& view, const FindRequest& request)
         view.select(position_of(doc, hit->begin), position_of(doc, hit->end));
         return true;
     }
-    message_box(&view, "Cannot find \"" + request.text.toStdString() + "\"", viewer_caption, MessageBoxButtons::ok,
+    // The message is the asking window's own, in front of it and modal to it.
+    const QPointer<QWidget> owner = asked_from(view);
+    message_box(owner, "Cannot find \"" + request.text.toStdString() + "\"", viewer_caption, MessageBoxButtons::ok,
                 MessageBoxIcon::information);
+    if (owner)
+        give_focus_back(view, owner);
     return false;
 }
