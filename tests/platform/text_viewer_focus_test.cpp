@@ -4,6 +4,7 @@
 // where the window system sends them, to the window that has the focus.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -142,4 +143,25 @@ TEST_F(ViewerFocus, CannotFindTakesTheFocusFromTheAskingWindowAndGivesItBack)
             EXPECT_EQ(view->selected_text(), QString("d")) << "keys go to the text again";
         }
     }
+}
+
+// As in Notepad: the window titled "FILE - Text Viewer", its text named FILE
+// for screen readers, and Find a dialog with a close button only (no
+// minimize, maximize or help button).
+TEST_F(ViewerFocus, WindowsAreTitledAndTheTextIsNamed)
+{
+    open("node 1\r\n");
+    EXPECT_EQ(window->windowTitle(), QString("save.dat - Text Viewer"));
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(QAccessible::Name), QString("save.dat"));
+
+    open_find_with("x");
+    const Qt::WindowFlags flags = find_box()->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    for (const Qt::WindowType no : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                    Qt::WindowContextHelpButtonHint, Qt::WindowShadeButtonHint})
+        EXPECT_FALSE(flags & no) << "no button " << std::hex << int(no);
 }
