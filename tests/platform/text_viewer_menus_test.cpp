@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
@@ -225,6 +226,66 @@ TEST_F(ViewerMenus, RightClickOpensCopySelectAllAndFind)
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry(*menu, "&Find...")).center());
     ASSERT_TRUE(find_box_of(*view));
     EXPECT_TRUE(find_box_of(*view)->isVisible());
+}
+
+// Shift+F10 and the Menu key open the right-click menu at the caret, as in
+// Notepad: its top-left just below the caret's cell, or at the text area's
+// edge when the caret is scrolled out of it. A right click opens it at the
+// pointer (above). The caret and the selection
+// stay. The Menu key reaches the window as a context menu event of keyboard
+// reason, which is what the platform makes of it.
+TEST_F(ViewerMenus, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCaret)
+{
+    enum class Key { shift_f10, menu_key };
+    struct Case {
+        const char* name;
+        Key key;
+        TextPosition caret;
+        int selected;      // characters selected with Shift+Right before
+        bool scrolled_away;  // the view scrolled to its end, the caret above it
+    };
+    const Case cases[] = {
+        {"Shift+F10", Key::shift_f10, {3, 4}, 0, false},
+        {"the Menu key", Key::menu_key, {3, 4}, 0, false},
+        {"Shift+F10 after a selection", Key::shift_f10, {12, 2}, 5, false},
+        {"the Menu key at a line's start", Key::menu_key, {20, 0}, 0, false},
+        {"Shift+F10, the caret scrolled away", Key::shift_f10, {0, 3}, 0, true},
+    };
+    open(numbered_rows("node", 300, 40));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        activate();
+        view->set_caret(c.caret, false);
+        for (int i = 0; i < c.selected; ++i)
+            QTest::keyClick(window->windowHandle(), Qt::Key_Right, Qt::ShiftModifier);
+        const TextPosition caret = view->caret(), anchor = view->anchor();
+        if (c.scrolled_away)
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QRect cell = view->caret_rect();
+        const QRect port = view->viewport()->rect();
+        ASSERT_EQ(port.intersects(cell), !c.scrolled_away);
+        if (c.key == Key::shift_f10) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+            QGuiApplication::sendEvent(window->windowHandle(), &menu_key);
+        }
+        QMenu* menu = shown_popup();
+        ASSERT_TRUE(menu) << "a menu opens";
+        EXPECT_EQ(entries(*menu), (std::vector<Entry>{{"&Copy", "Ctrl+C"}, {"Select &All", "Ctrl+A"}, {"&Find...", "Ctrl+F"}}));
+        if (c.scrolled_away) {
+            EXPECT_EQ(menu->pos(), view->viewport()->mapToGlobal(QPoint(cell.left(), port.top())))
+                << "at the text area's top edge, in the caret's column";
+        } else {
+            EXPECT_EQ(menu->pos(), view->viewport()->mapToGlobal(QPoint(cell.left(), cell.top() + cell.height())))
+                << "below the caret's cell";
+        }
+        close_popup(menu);
+        EXPECT_EQ(view->caret(), caret);
+        EXPECT_EQ(view->anchor(), anchor);
+    }
+    QTest::keyClick(window->windowHandle(), Qt::Key_F10);
+    EXPECT_FALSE(shown_popup()) << "F10 alone is not the menu's key";
 }
 
 // Copy follows the selection, in the Edit menu and in the right-click menu
