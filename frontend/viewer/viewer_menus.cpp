@@ -49,9 +49,13 @@ EditActions edit_actions(ViewerWindow& window)
     QObject::connect(a.find_next, &QAction::triggered, &view, [&view, box_keys] { find_again(view, true, box_keys); });
     QObject::connect(a.find_previous, &QAction::triggered, &view,
                      [&view, box_keys] { find_again(view, false, box_keys); });
-    // Copy only while there is something to copy.
+    // Copy only while there is something to copy. What is selected is also
+    // the primary selection, as in every text view on X11.
     a.copy->setEnabled(view.caret() != view.anchor());
-    view.selection_changed = [&view, copy = a.copy] { copy->setEnabled(view.caret() != view.anchor()); };
+    view.selection_changed = [&view, copy = a.copy] {
+        copy->setEnabled(view.caret() != view.anchor());
+        view.set_primary_selection();
+    };
     return a;
 }
 
