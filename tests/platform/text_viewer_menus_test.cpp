@@ -1,7 +1,8 @@
 // The viewer's first window and its menus, through real keys and clicks:
 // the size a short file opens at, the menu bar's and the right-click menu's
-// entries and keys, Copy only with a selection, each key doing its one thing
-// once (also from the Find box), Exit, and Ctrl+F taking the selection.
+// entries and keys, the right-click menu from the keyboard at the caret,
+// Copy only with a selection, the primary selection, each key doing its one
+// thing once (also from the Find box), Exit, and Ctrl+F taking the selection.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
