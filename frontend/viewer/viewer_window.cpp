@@ -89,8 +89,11 @@ std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::s
 {
     auto window = std::make_unique<ViewerWindow>(std::move(doc));
     const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
-    // As Notepad titles its window: the file's name, then the program's.
-    window->setWindowTitle(name + QStringLiteral(" - ") + QString::fromLatin1(viewer_caption));
+    // As Notepad titles its window: the file's name, then the program's. A
+    // "[*]" in the name is Qt's mark for unsaved changes unless doubled.
+    QString shown = name;
+    shown.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    window->setWindowTitle(shown + QStringLiteral(" - ") + QString::fromLatin1(viewer_caption));
     window->view()->setAccessibleName(name);
     install_menus(*window);
     size_for_text(*window);

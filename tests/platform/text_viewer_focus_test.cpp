@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <fstream>
+#include <string>
+
 #include "frontend/viewer/view_find.h"
 #include "frontend/viewer/viewer_window.h"
 #include "platform/gui/platform_calls.h"
@@ -147,15 +150,33 @@ TEST_F(ViewerFocus, CannotFindTakesTheFocusFromTheAskingWindowAndGivesItBack)
 
 // As in Notepad: the window titled "FILE - Text Viewer", its text named FILE
 // for screen readers, and Find a dialog with a close button only (no
-// minimize, maximize or help button).
+// minimize, maximize or help button). The title is what the window system
+// is given, also for a name holding Qt's "[*]" mark.
 TEST_F(ViewerFocus, WindowsAreTitledAndTheTextIsNamed)
 {
-    open("node 1\r\n");
-    EXPECT_EQ(window->windowTitle(), QString("save.dat - Text Viewer"));
-    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(view);
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->text(QAccessible::Name), QString("save.dat"));
+    struct Case {
+        const char* file;
+        QString title;
+    };
+    const Case cases[] = {
+        {"save.dat", "save.dat - Text Viewer"},
+        {"Case 1 [*] final.txt", "Case 1 [*] final.txt - Text Viewer"},
+        {"caf\xc3\xa9.dat", QString::fromUtf8("caf\xc3\xa9.dat - Text Viewer")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (dir / c.file).string();
+        std::ofstream(path, std::ios::binary) << "node 1\r\n";
+        window = open_viewer_window(path);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_EQ(window->windowHandle()->title(), c.title);
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(window->view());
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(QAccessible::Name), QString::fromUtf8(c.file)) << "the text is named as the file";
+    }
 
+    open("node 1\r\n");
     open_find_with("x");
     const Qt::WindowFlags flags = find_box()->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
