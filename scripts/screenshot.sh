@@ -160,7 +160,7 @@ xdotool type --delay 5 "$work/mixed/save.dat"
 xdotool key Return
 sleep 1
 at 241 246; xdotool click 1   # VIEW
-viewer=$(xdotool search --sync --onlyvisible --name '^save.dat$' | head -n 1)
+viewer=$(xdotool search --sync --onlyvisible --name '^save.dat - Text Viewer$' | head -n 1)
 xdotool windowfocus --sync "$viewer"
 sleep 0.5
 # The title's last word, the letter the field cut in shown as U+FFFD.

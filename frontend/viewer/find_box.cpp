@@ -25,8 +25,10 @@ QGroupBox* direction_group(FindBox& box)
 
 }  // namespace
 
+// A dialog with a close button and no others: it neither minimizes nor
+// maximizes, and asks no context help.
 FindBox::FindBox(QWidget* owner, std::function<void(const FindRequest&)> on_find)
-    : QDialog(owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Find"));
     auto* grid = new QGridLayout(this);

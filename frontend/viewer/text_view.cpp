@@ -173,6 +173,12 @@ void TextView::copy() const
         copy_to_clipboard(doc_, selection_start(), selection_end());
 }
 
+void TextView::set_primary_selection() const
+{
+    if (caret_ != anchor_)
+        ::set_primary_selection(doc_, selection_start(), selection_end());
+}
+
 int64_t TextView::first_line() const
 {
     return first_line_;

@@ -37,6 +37,9 @@ public:
     void select_all();
     // The selection to the clipboard, its text made only when asked for.
     void copy() const;
+    // The selection, when there is one, as the desktop's primary selection,
+    // made the same way.
+    void set_primary_selection() const;
 
     // Called after the selection changed (made, moved or dropped), so that
     // what depends on there being one, such as Copy, can follow.

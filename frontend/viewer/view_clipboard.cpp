@@ -41,3 +41,10 @@ void copy_to_clipboard(std::shared_ptr<const TextDocument> doc, TextPosition fro
 {
     QGuiApplication::clipboard()->setMimeData(new RangeText(std::move(doc), from, to));
 }
+
+void set_primary_selection(std::shared_ptr<const TextDocument> doc, TextPosition from, TextPosition to)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection())
+        clipboard->setMimeData(new RangeText(std::move(doc), from, to), QClipboard::Selection);
+}

@@ -1,6 +1,7 @@
 #include "frontend/viewer/view_find.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 #include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/viewer_window.h"
@@ -32,6 +33,32 @@ TextPosition step_end(const TextDocument& doc, int64_t offset)
     const QString& text = shown_line(doc, at.line).text;
     const int64_t start = step_boundary(text, at.column);
     return {at.line, start == at.column ? start : next_step(text, start)};
+}
+
+// The window a search was asked from: the Find box while it has the
+// keyboard (its Find Next, Enter, F3 there), else the viewer's window.
+QWidget* asked_from(TextView& view)
+{
+    FindBox* box = find_box_of(view);
+    if (box && box->isVisible() && box->isActiveWindow())
+        return box;
+    return view.window();
+}
+
+// After the message the keyboard is back where the search was asked from:
+// in "Find what" with its text selected, so that typing replaces it and
+// Ctrl+A and Escape work on the Find box, or in the text. The window system
+// may give it to another window when the message closes, or to none.
+void give_focus_back(TextView& view, QWidget* window)
+{
+    window->activateWindow();
+    FindBox* box = find_box_of(view);
+    if (window == box) {
+        box->text_field->setFocus(Qt::ActiveWindowFocusReason);
+        box->text_field->selectAll();
+    } else {
+        view.setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 }  // namespace
@@ -77,7 +104,11 @@ bool find_next(TextView& view, const FindRequest& request)
         view.select(step_start(doc, hit->begin), step_end(doc, hit->end));
         return true;
     }
-    message_box(&view, "Cannot find \"" + request.text.toStdString() + "\"", viewer_caption, MessageBoxButtons::ok,
+    // The message is the asking window's own, in front of it and modal to it.
+    const QPointer<QWidget> owner = asked_from(view);
+    message_box(owner, "Cannot find \"" + request.text.toStdString() + "\"", viewer_caption, MessageBoxButtons::ok,
                 MessageBoxIcon::information);
+    if (owner)
+        give_focus_back(view, owner);
     return false;
 }

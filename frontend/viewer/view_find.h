@@ -12,7 +12,9 @@
 class QAction;
 
 // Finds from the selection: down from its end, up from its start. True on
-// a hit; false after the message "Cannot find "TEXT"".
+// a hit; false after the message "Cannot find "TEXT"", which belongs to the
+// window the search was asked from (the Find box while it has the keyboard,
+// else the viewer's window) and gives the keyboard back to it.
 bool find_next(TextView& view, const FindRequest& request);
 
 // Shows the Find box with the focus in "Find what", its text selected; a

@@ -89,7 +89,13 @@ void ViewerWindow::closeEvent(QCloseEvent* event)
 std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc)
 {
     auto window = std::make_unique<ViewerWindow>(std::move(doc));
-    window->setWindowTitle(QFileInfo(QFile::decodeName(path.c_str())).fileName());
+    const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+    // As Notepad titles its window: the file's name, then the program's. A
+    // "[*]" in the name is Qt's mark for unsaved changes unless doubled.
+    QString shown = name;
+    shown.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    window->setWindowTitle(shown + QStringLiteral(" - ") + QString::fromLatin1(viewer_caption));
+    window->view()->setAccessibleName(name);
     install_menus(*window);
     size_for_text(*window);
     return window;

@@ -30,8 +30,8 @@ private:
     TextView* view_;
 };
 
-// The window showing the document, titled with the file's name, with its
-// menus, sized for its longest line and a screenful (and no smaller than
+// The window showing the document, titled "FILE - Text Viewer" (its text
+// named FILE for screen readers), with its menus, sized for its longest line and a screenful (and no smaller than
 // Notepad's first window); not yet shown.
 std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc);
 

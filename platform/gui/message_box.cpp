@@ -2,8 +2,14 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
 
 #include "platform/gui/line_breaks.h"
 #include "platform/gui/local_wait.h"
@@ -36,6 +42,22 @@ QMessageBox::Icon standard_icon(MessageBoxIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The width a window needs for its whole title. The window manager draws
+// the title in a font of its own, which Qt cannot read: take the desktop's
+// title font as Qt knows it, in bold as title bars mostly draw it, and room
+// beside it for the frame's parts, generously: an icon, minimize, maximize
+// and close buttons and the frame's two ends, each a square as wide as a
+// title bar is tall (the font's height and some padding).
+int title_width(const QString& title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    constexpr int frame_parts = 6;
+    constexpr int padding = 8;
+    return metrics.horizontalAdvance(title) + frame_parts * (metrics.height() + padding);
+}
+
 // A box whose buttons hold no Cancel (Yes/No) must be answered: Escape does
 // nothing and the close box is taken away, so neither can stand for No.
 // QMessageBox alone would let both click No.
@@ -49,6 +71,22 @@ public:
     }
 
 protected:
+    // QMessageBox sizes itself on showing and on each new layout, for its
+    // title too, but with less room than a window manager's frame takes:
+    // widen it each time, and centre it again on its owner.
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (fit_title() && !event->spontaneous())
+            adjustPosition(parentWidget());
+    }
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            fit_title();
+        return handled;
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (must_answer_ && event->matches(QKeySequence::Cancel))
@@ -66,6 +104,17 @@ protected:
     }
 
 private:
+    // True when the box had to grow for its title; never past the screen.
+    bool fit_title()
+    {
+        const int screen_width = screen() ? screen()->availableGeometry().width() : width();
+        const int wanted = std::min(title_width(windowTitle()), screen_width);
+        if (width() >= wanted)
+            return false;
+        setFixedWidth(wanted);
+        return true;
+    }
+
     bool must_answer_;
 };
 
@@ -86,7 +135,9 @@ MessageBoxAnswer answer_of(QMessageBox::StandardButton button)
 MessageBoxAnswer qt_message_box(QWidget* owner, const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons, MessageBoxIcon icon)
 {
-    AnswerBox box(owner, buttons == MessageBoxButtons::yes_no);
+    // The box belongs to the owner's window, also when a widget inside it
+    // asks, so that it stands over that window, centred on it and modal to it.
+    AnswerBox box(owner ? owner->window() : nullptr, buttons == MessageBoxButtons::yes_no);
     box.setWindowTitle(QString::fromStdString(caption));
     // Paths in the texts may hold '<' or '&': never read them as markup.
     box.setTextFormat(Qt::PlainText);

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/gui/platform_calls.h"
 #include "tests/platform/gui_driver.h"
@@ -168,6 +174,39 @@ TEST(MessageBox, TextCaptionAndLineBreaks)
             return true;
         }});
         message_box(nullptr, c.text, "Verify Message", MessageBoxButtons::ok, MessageBoxIcon::none);
+    }
+}
+
+// A window manager draws the box's title in a title-bar font, in bold on
+// most desktops, beside an icon and the frame's buttons (Qt leaves it about
+// 50 px for them, and "Verify Message" shows as "Verify…sage"): the box is
+// as wide as its title in bold and 100 px at least, whatever its text, and
+// stays so once shown; a title wider than the screen takes the screen.
+TEST(MessageBox, IsWideEnoughForItsWholeTitle)
+{
+    QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title_font.setBold(true);
+    const QFontMetrics title(title_font);
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    std::string wide;
+    while (title.horizontalAdvance(QString::fromStdString(wide)) < 2 * screen)
+        wide += "Wide caption ";
+    const std::string captions[] = {"Verify Message", "Text Viewer", "Kremalyx Message", "Error", wide};
+    for (const std::string& caption : captions) {
+        SCOPED_TRACE(caption);
+        const int wanted = std::min(title.horizontalAdvance(QString::fromStdString(caption)) + 100, screen);
+        int ticks_shown = 0;
+        GuiDriver driver({[&] {
+            QMessageBox* box = visible_window<QMessageBox>();
+            if (!box || ++ticks_shown < 20)  // time for the layouts that follow the show
+                return false;
+            EXPECT_GE(box->width(), wanted);
+            EXPECT_LE(box->width(), screen);
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        }});
+        message_box(nullptr, "x", caption, MessageBoxButtons::ok, MessageBoxIcon::error);
+        EXPECT_TRUE(driver.finished());
     }
 }
 

@@ -1,7 +1,8 @@
 // The viewer's first window and its menus, through real keys and clicks:
 // the size a short file opens at, the menu bar's and the right-click menu's
-// entries and keys, Copy only with a selection, each key doing its one thing
-// once (also from the Find box), Exit, and Ctrl+F taking the selection.
+// entries and keys, the right-click menu from the keyboard at the caret,
+// Copy only with a selection, the primary selection, each key doing its one
+// thing once (also from the Find box), Exit, and Ctrl+F taking the selection.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,7 +29,6 @@
 #include "frontend/viewer/view_find.h"
 #include "frontend/viewer/viewer_window.h"
 #include "tests/platform/viewer_fixture.h"
-#include "tests/platform/viewer_reading.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_pattern.h"
 
@@ -41,6 +42,13 @@ const char* const short_report =
     " Node     Ux         Uy\r\n"
     "    1  0.5E-03   -0.2E-03\r\n"
     "    2  0.7E-03    0.1E-03\r\n";
+
+// The text of a file written with CR LF, as the viewer gives it: LF between
+// lines (the files here are ASCII).
+QString lf_text(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
 
 // An entry as a menu shows it: its text, mnemonic included, and its key.
 struct Entry {
@@ -214,17 +222,77 @@ TEST_F(ViewerMenus, RightClickOpensCopySelectAllAndFind)
     ASSERT_TRUE(menu);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry(*menu, "Select &All")).center());
     EXPECT_FALSE(shown_popup());
-    EXPECT_EQ(view->selected_text(), whole_text(*view));
+    EXPECT_EQ(view->selected_text(), lf_text(short_report));
     menu = right_click({1, 0});
     ASSERT_TRUE(menu);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry(*menu, "&Copy")).center());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole_text(*view)) << "the selection stays through a right click";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lf_text(short_report)) << "the selection stays through a right click";
 
     menu = right_click({2, 1});
     ASSERT_TRUE(menu);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry(*menu, "&Find...")).center());
     ASSERT_TRUE(find_box_of(*view));
     EXPECT_TRUE(find_box_of(*view)->isVisible());
+}
+
+// Shift+F10 and the Menu key open the right-click menu at the caret, as in
+// Notepad: its top-left just below the caret's cell, or at the text area's
+// edge when the caret is scrolled out of it. A right click opens it at the
+// pointer (above). The caret and the selection
+// stay. The Menu key reaches the window as a context menu event of keyboard
+// reason, which is what the platform makes of it.
+TEST_F(ViewerMenus, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCaret)
+{
+    enum class Key { shift_f10, menu_key };
+    struct Case {
+        const char* name;
+        Key key;
+        TextPosition caret;
+        int selected;      // characters selected with Shift+Right before
+        bool scrolled_away;  // the view scrolled to its end, the caret above it
+    };
+    const Case cases[] = {
+        {"Shift+F10", Key::shift_f10, {3, 4}, 0, false},
+        {"the Menu key", Key::menu_key, {3, 4}, 0, false},
+        {"Shift+F10 after a selection", Key::shift_f10, {12, 2}, 5, false},
+        {"the Menu key at a line's start", Key::menu_key, {20, 0}, 0, false},
+        {"Shift+F10, the caret scrolled away", Key::shift_f10, {0, 3}, 0, true},
+    };
+    open(numbered_rows("node", 300, 40));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        activate();
+        view->set_caret(c.caret, false);
+        for (int i = 0; i < c.selected; ++i)
+            QTest::keyClick(window->windowHandle(), Qt::Key_Right, Qt::ShiftModifier);
+        const TextPosition caret = view->caret(), anchor = view->anchor();
+        if (c.scrolled_away)
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QRect cell = view->caret_rect();
+        const QRect port = view->viewport()->rect();
+        ASSERT_EQ(port.intersects(cell), !c.scrolled_away);
+        if (c.key == Key::shift_f10) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+            QGuiApplication::sendEvent(window->windowHandle(), &menu_key);
+        }
+        QMenu* menu = shown_popup();
+        ASSERT_TRUE(menu) << "a menu opens";
+        EXPECT_EQ(entries(*menu), (std::vector<Entry>{{"&Copy", "Ctrl+C"}, {"Select &All", "Ctrl+A"}, {"&Find...", "Ctrl+F"}}));
+        if (c.scrolled_away) {
+            EXPECT_EQ(menu->pos(), view->viewport()->mapToGlobal(QPoint(cell.left(), port.top())))
+                << "at the text area's top edge, in the caret's column";
+        } else {
+            EXPECT_EQ(menu->pos(), view->viewport()->mapToGlobal(QPoint(cell.left(), cell.top() + cell.height())))
+                << "below the caret's cell";
+        }
+        close_popup(menu);
+        EXPECT_EQ(view->caret(), caret);
+        EXPECT_EQ(view->anchor(), anchor);
+    }
+    QTest::keyClick(window->windowHandle(), Qt::Key_F10);
+    EXPECT_FALSE(shown_popup()) << "F10 alone is not the menu's key";
 }
 
 // Copy follows the selection, in the Edit menu and in the right-click menu
@@ -237,25 +305,26 @@ TEST_F(ViewerMenus, CopyIsOnlyOfferedWithASelection)
         const char* name;
         std::function<void()> act;
         bool selection;
+        QString copied;  // what Ctrl+C then copies
     };
     const Step steps[] = {
-        {"nothing selected yet", [] {}, false},
-        {"Shift+Right", [&] { QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier); }, true},
-        {"Right drops it", [&] { QTest::keyClick(view, Qt::Key_Right); }, false},
+        {"nothing selected yet", [] {}, false, ""},
+        {"Shift+Right", [&] { QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier); }, true, " "},
+        {"Right drops it", [&] { QTest::keyClick(view, Qt::Key_Right); }, false, ""},
         {"a drag", [&] {
              QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, at({3, 2}));
              QMouseEvent drag(QEvent::MouseMove, at({3, 9}), port->mapToGlobal(at({3, 9})), Qt::NoButton,
                               Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(port, &drag);
              QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, at({3, 9}));
-         }, true},
-        {"a click", [&] { QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at({4, 1})); }, false},
-        {"Ctrl+A", [&] { QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier); }, true},
-        {"Ctrl+Home", [&] { QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier); }, false},
+         }, true, "  1  0."},
+        {"a click", [&] { QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at({4, 1})); }, false, ""},
+        {"Ctrl+A", [&] { QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier); }, true, lf_text(short_report)},
+        {"Ctrl+Home", [&] { QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier); }, false, ""},
         {"Select All in an empty file selects nothing", [&] {
              open("");
              QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-         }, false},
+         }, false, ""},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -272,8 +341,58 @@ TEST_F(ViewerMenus, CopyIsOnlyOfferedWithASelection)
         QSignalSpy changes(QGuiApplication::clipboard(), &QClipboard::dataChanged);
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(changes.count(), s.selection ? 1 : 0) << "Ctrl+C copies once, or not at all";
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), s.selection ? view->selected_text() : QString("before"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), s.selection ? s.copied : QString("before"));
     }
+}
+
+// On X11 what is selected is also the primary selection, which a middle
+// click elsewhere pastes: from keys, the mouse, Select All and Find alike,
+// and a dropped selection leaves it. The clipboard is never touched. (The
+// offscreen platform has no primary selection: there only the clipboard is
+// checked; under X11 both are.)
+TEST_F(ViewerMenus, ASelectionIsAlsoThePrimarySelectionAndLeavesTheClipboard)
+{
+    open(short_report);
+    QWidget* port = view->viewport();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool has_primary = clipboard->supportsSelection();
+    clipboard->setText("before");
+    if (has_primary)
+        clipboard->setText("elsewhere", QClipboard::Selection);
+    QSignalSpy changes(clipboard, &QClipboard::changed);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QString primary;
+    };
+    const Step steps[] = {
+        {"nothing selected yet", [] {}, "elsewhere"},
+        {"Shift+Right", [&] {
+             view->set_caret({3, 4}, false);
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+         }, "1  "},
+        {"a click drops the selection", [&] { QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at({4, 1})); },
+         "1  "},
+        {"a double-click", [&] { QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, at({4, 9})); }, "0.7E-03"},
+        {"Ctrl+A", [&] { QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier); }, lf_text(short_report)},
+        {"a hit of Find", [&] {
+             view->set_caret({0, 0}, false);
+             QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+             QTest::keyClicks(find_box_of(*view)->text_field, "uy");
+             QTest::keyClick(find_box_of(*view)->text_field, Qt::Key_Return);
+         }, "Uy"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        if (has_primary) {
+            EXPECT_EQ(clipboard->text(QClipboard::Selection), s.primary);
+        }
+        EXPECT_EQ(clipboard->text(), QString("before")) << "the clipboard keeps its text";
+    }
+    for (const QList<QVariant>& change : changes)
+        EXPECT_NE(change.at(0).value<QClipboard::Mode>(), QClipboard::Clipboard);
 }
 
 // Each key runs its menu entry once: twice would skip a hit or copy twice,
@@ -281,7 +400,8 @@ TEST_F(ViewerMenus, CopyIsOnlyOfferedWithASelection)
 // Find box as well; Ctrl+F there belongs to the box alone.
 TEST_F(ViewerMenus, EachKeyRunsItsEntryOnceAlsoFromTheFindBox)
 {
-    open(numbered_rows("node", 30, 30));
+    const std::string rows = numbered_rows("node", 30, 30);
+    open(rows);
     struct Key {
         const char* name;
         Qt::Key key;
@@ -298,7 +418,7 @@ TEST_F(ViewerMenus, EachKeyRunsItsEntryOnceAlsoFromTheFindBox)
         QTest::keyClick(view, k.key, k.mods);
         EXPECT_EQ(runs.count(), 1);
     }
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole_text(*view));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lf_text(rows));
     FindBox* box = find_box_of(*view);
     ASSERT_TRUE(box);
     ASSERT_TRUE(becomes_active(box));

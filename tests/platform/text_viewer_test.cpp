@@ -55,7 +55,7 @@ TEST_F(ViewerFixture, ShowsReportLinesMonospacedAndUnwrapped)
     TextView* window = viewer->view();
     EXPECT_EQ(whole_text(*window), QString(" SAVE REPORT\n\n Node     Ux\n    1  0.5E-03\n"));
     EXPECT_EQ(window->document().line_count, 5);
-    EXPECT_EQ(viewer->windowTitle(), QString("save.dat"));
+    EXPECT_EQ(viewer->windowTitle(), QString("save.dat - Text Viewer"));
     QTest::keyClicks(window, "x\b\r");
     EXPECT_EQ(whole_text(*window), QString(" SAVE REPORT\n\n Node     Ux\n    1  0.5E-03\n")) << "read-only";
     const QFontMetrics metrics(window->font());
