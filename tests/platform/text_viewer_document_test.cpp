@@ -227,6 +227,18 @@ TEST(ViewerFind, CaseEncodingAndMisses)
         {"UTF-8 letters fold", "x \xc4\x82nc\xc4\x83rcare", QString::fromUtf8("\xc4\x83NC\xc4\x82"), false, true, 0, 2, 8},
         {"UTF-8 exact bytes", "x \xc4\x82nc", QString::fromUtf8("\xc4\x82n"), true, true, 0, 2, 5},
         {"a break in the text matches CR LF whole", "ab\r\ncd", "b\nc", false, true, 0, 1, 5},
+        // The file's byte order mark holds no hit, going up or down (a U+FEFF
+        // in the text is built from its character: fromUtf8 would drop it).
+        {"U+FEFF down from the start", "\xef\xbb\xbf" "ab", QString(QChar(0xfeff)), false, true, 0, -1, -1},
+        {"U+FEFF up, round from the start", "\xef\xbb\xbf" "ab", QString(QChar(0xfeff)), true, false, 0, -1, -1},
+        {"an inverted question mark over the mark's last byte", "\xef\xbb\xbf" "ab\xff", QString::fromUtf8("\xc2\xbf" "a"), true,
+         true, 0, -1, -1},
+        {"up round the end to the text's first hit", "\xef\xbb\xbf" "ab ab", "AB", false, false, 3, 6, 8},
+        {"down round to the first hit after the mark", "\xef\xbb\xbf" "ab ab", "ab", true, true, 7, 3, 5},
+        {"a U+FFFD takes the cut letter's bytes", "x\xc3\xa9 \xe2\x82", QString(QChar::ReplacementCharacter), false, true, 0, 4, 6},
+        {"a U+FFFD takes a real one's three", "\xef\xbf\xbd", QString(QChar::ReplacementCharacter), true, true, 0, 0, 3},
+        {"a U+FFFD is no continuation byte", "\xc3\xa9 \xe2\x82", QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd"), false, true, 0,
+         -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

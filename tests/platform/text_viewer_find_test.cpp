@@ -164,43 +164,6 @@ TEST_F(ViewerFind, ASelectedLineWithACutLetterIsFoundAgain)
     EXPECT_EQ(copied(), shown);
 }
 
-// Hits as byte offsets where the view would hide a fault: a byte order
-// mark must hold no start, going up or down.
-TEST(ViewerFindText, NoHitStartsInTheByteOrderMark)
-{
-    struct Case {
-        const char* name;
-        std::string bytes;
-        QString needle;
-        bool match_case, down;
-        int64_t from;
-        int64_t begin, end;  // begin -1: no hit
-    };
-    const Case cases[] = {
-        {"U+FEFF down from the start", "\xef\xbb\xbf" "ab", feff, false, true, 0, -1, -1},
-        {"U+FEFF up, round from the start", "\xef\xbb\xbf" "ab", feff, true, false, 0, -1, -1},
-        {"an inverted question mark over the mark's last byte", "\xef\xbb\xbf" "ab\xff", utf8("\xc2\xbf" "a"), true,
-         true, 0, -1, -1},
-        {"up round the end to the text's first hit", "\xef\xbb\xbf" "ab ab", "AB", false, false, 3, 6, 8},
-        {"down round to the first hit after the mark", "\xef\xbb\xbf" "ab ab", "ab", true, true, 7, 3, 5},
-        {"a U+FFFD takes the cut letter's bytes", "x\xc3\xa9 \xe2\x82", fffd, false, true, 0, 4, 6},
-        {"a U+FFFD takes a real one's three", "\xef\xbf\xbd", fffd, true, true, 0, 0, 3},
-        {"a U+FFFD is no continuation byte", "\xc3\xa9 \xe2\x82", utf8("\xef\xbf\xbd\xef\xbf\xbd"), false, true, 0,
-         -1, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TextDocument doc;
-        set_bytes(doc, c.bytes);
-        const auto hit = find_text(doc, {c.needle, c.match_case, c.down}, c.from);
-        ASSERT_EQ(hit.has_value(), c.begin >= 0);
-        if (hit) {
-            EXPECT_EQ(hit->begin, c.begin);
-            EXPECT_EQ(hit->end, c.end);
-        }
-    }
-}
-
 namespace {
 
 // A text as its characters, each with its UTF-8 bytes' start.
