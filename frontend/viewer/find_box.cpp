@@ -28,10 +28,13 @@ QGroupBox* direction_group(FindBox& box)
 // A dialog with a close button and no others: it neither minimizes nor
 // maximizes, and asks no context help.
 FindBox::FindBox(QWidget* owner, std::function<void(const FindRequest&)> on_find)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Find"));
     auto* grid = new QGridLayout(this);
+    // Of one size, as Notepad's: a window manager that draws buttons by
+    // what a window can do then offers no maximize.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
     text_field = new QLineEdit(this);
     label->setBuddy(text_field);
