@@ -1,5 +1,6 @@
 // Find in the viewer: the Find box, Find Next and Find Previous. A hit is
-// selected and scrolled into view; the search goes round the file's ends; a
+// selected, widened to the whole characters (caret steps) it touches, and
+// scrolled into view; the search goes round the file's ends; a
 // text found nowhere gets a message. The keys (Ctrl+F, F3, Shift+F3) belong
 // to the window's menu actions, which call these.
 #pragma once
