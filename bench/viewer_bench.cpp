@@ -184,6 +184,15 @@ public:
     }
 };
 
+// The arguments of an offscreen viewer application in a bench child;
+// QApplication keeps references to them, so they must outlive it.
+struct OffscreenArgs {
+    int argc = 1;
+    char name[12] = "text_viewer";
+    char* argv[2] = {name, nullptr};
+    OffscreenArgs() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+};
+
 // The viewer as the program starts it, offscreen, from the application's
 // start to its first screen; then Find and the whole copy in the same run.
 Figures viewer_run(const std::string& path)
@@ -192,12 +201,9 @@ Figures viewer_run(const std::string& path)
     run_in_child(
         [&](void* result) {
             auto& r = *static_cast<Figures*>(result);
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "text_viewer";
-            static char* argv[] = {name, nullptr};
+            static OffscreenArgs args;
             const double t0 = seconds_now();
-            QApplication application(argc, argv);
+            QApplication application(args.argc, args.argv);
             auto window = open_viewer_window(path);
             if (!window)
                 return;
@@ -307,12 +313,9 @@ LineFigures line_run(const std::string& path, const std::vector<Press>& presses)
     run_in_child(
         [&](void* result) {
             auto& r = *static_cast<LineFigures*>(result);
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "text_viewer";
-            static char* argv[] = {name, nullptr};
+            static OffscreenArgs args;
             const double t0 = seconds_now(), c0 = cpu_now();
-            QApplication application(argc, argv);
+            QApplication application(args.argc, args.argv);
             auto window = open_viewer_window(path);
             if (!window)
                 return;
@@ -451,18 +454,14 @@ void print_line_cases(const std::string& data, int repeat)
     // 32 million characters of UTF-8 with one letter cut in the middle; the
     // floor, the same line without the cut.
     const int64_t pieces = 32000000 / 5;
-    write_once(d + "cut.txt", [&](std::ofstream& out) {
+    const auto cafe_line = [&](std::ofstream& out, const char* middle) {
         repeat_into(out, "caf\xC3\xA9 ", pieces / 2);
-        out << "caf\xC3 ";
+        out << middle;
         repeat_into(out, "caf\xC3\xA9 ", pieces / 2 - 1);
         out << '\n';
-    }, pieces * 6);
-    write_once(d + "cut_floor.txt", [&](std::ofstream& out) {
-        repeat_into(out, "caf\xC3\xA9 ", pieces / 2);
-        out << "cafe ";
-        repeat_into(out, "caf\xC3\xA9 ", pieces / 2 - 1);
-        out << '\n';
-    }, pieces * 6);
+    };
+    write_once(d + "cut.txt", [&](std::ofstream& out) { cafe_line(out, "caf\xC3 "); }, pieces * 6);
+    write_once(d + "cut_floor.txt", [&](std::ofstream& out) { cafe_line(out, "cafe "); }, pieces * 6);
     cases.push_back({"32 million characters with one cut letter", d + "cut.txt", d + "cut_floor.txt",
                      {{"End", Qt::Key_End, none}, {"Home", Qt::Key_Home, none}, {"Shift+End", Qt::Key_End, shift},
                       {"Ctrl+Right", Qt::Key_Right, ctrl}}});

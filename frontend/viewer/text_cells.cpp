@@ -93,15 +93,21 @@ int64_t base_before(QStringView line, int64_t column)
     return -1;
 }
 
-// Past the zero-width characters at column.
-int64_t past_zero_width(QStringView line, int64_t column)
+// Past the characters from column on that `skip` holds for.
+int64_t past_each(QStringView line, int64_t column, bool (*skip)(QStringView, int64_t))
 {
     int64_t units = 0;
-    while (column < line.size() && zero_width(line, column)) {
+    while (column < line.size() && skip(line, column)) {
         char_at(line, column, units);
         column += units;
     }
     return column;
+}
+
+// Past the zero-width characters at column.
+int64_t past_zero_width(QStringView line, int64_t column)
+{
+    return past_each(line, column, zero_width);
 }
 
 // A zero-width format character (U+FEFF, U+200B, the direction marks): at
@@ -115,12 +121,7 @@ bool rider(QStringView line, int64_t column)
 
 int64_t past_riders(QStringView line, int64_t column)
 {
-    int64_t units = 0;
-    while (column < line.size() && rider(line, column)) {
-        char_at(line, column, units);
-        column += units;
-    }
-    return column;
+    return past_each(line, column, rider);
 }
 
 // Whether only format characters lie before column: it is then the
@@ -149,10 +150,33 @@ int64_t step_cells(QStringView line, int64_t begin, int64_t cell)
     return std::max(character_cells(c), 1);
 }
 
-// The units from begin that are not looked at sixteen bytes at a time.
-template <class Unit>
-bool one_cell_each_tail(const Unit* begin, const Unit* end)
+#ifdef __SSE2__
+// Whether the sixteen bytes at p hold only ASCII other than a tab.
+bool plain_block(const char* p)
 {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))) == 0;
+}
+
+bool plain_block(const char16_t* p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+    return _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\t')), ascii)) == 0xFFFF;
+}
+#endif
+
+// Sixteen bytes at a time: a line of tens of megabytes is looked at in
+// milliseconds.
+template <class Unit>
+bool plain_units(const Unit* begin, const Unit* end)
+{
+#ifdef __SSE2__
+    constexpr std::ptrdiff_t per_block = 16 / sizeof(Unit);
+    for (; end - begin >= per_block; begin += per_block)
+        if (!plain_block(begin))
+            return false;
+#endif
     for (; begin != end; ++begin) {
         const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
         if (u >= 0x80 || u == u'\t')
@@ -163,35 +187,14 @@ bool one_cell_each_tail(const Unit* begin, const Unit* end)
 
 }  // namespace
 
-// Sixteen bytes at a time: a line of tens of megabytes is looked at in
-// milliseconds.
 bool one_cell_each(const char* begin, const char* end)
 {
-#ifdef __SSE2__
-    const __m128i tab = _mm_set1_epi8('\t');
-    for (; end - begin >= 16; begin += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-        if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, tab))) != 0)
-            return false;
-    }
-#endif
-    return one_cell_each_tail(begin, end);
+    return plain_units(begin, end);
 }
 
 bool one_cell_each(const char16_t* begin, const char16_t* end)
 {
-#ifdef __SSE2__
-    const __m128i tab = _mm_set1_epi16('\t');
-    const __m128i high = _mm_set1_epi16(short(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    for (; end - begin >= 8; begin += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, high), zero);
-        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi16(v, tab), ascii)) != 0xFFFF)
-            return false;
-    }
-#endif
-    return one_cell_each_tail(begin, end);
+    return plain_units(begin, end);
 }
 
 int character_cells(char32_t c)

@@ -46,53 +46,41 @@ const CellsCase cells_cases[] = {
     {"a control character is one blank cell", QString::fromUtf8("a\u0001b"), {0, 1, 2, 3}, {0, 1, 2, 3}},
 };
 
+// The line's caret stops and the cell of each, as the case gives them; a
+// column inside a step falls back to the step's start, and a stop's step
+// back is the stop before it.
+void expect_steps_and_cells(const CellsCase& c)
+{
+    std::vector<int64_t> steps{0};
+    for (int64_t at = 0; at < c.line.size();)
+        steps.push_back(at = next_step(c.line, at));
+    EXPECT_EQ(steps, c.steps);
+    std::vector<int64_t> cells;
+    for (int64_t at : c.steps)
+        cells.push_back(cells_before(c.line, at));
+    EXPECT_EQ(cells, c.cells);
+    EXPECT_EQ(line_cells(c.line), c.cells.back());
+    for (std::size_t k = 1; k < c.steps.size(); ++k) {
+        EXPECT_EQ(previous_step(c.line, c.steps[k]), c.steps[k - 1]) << "stop " << k;
+        for (int64_t inside = c.steps[k - 1]; inside < c.steps[k]; ++inside)
+            EXPECT_EQ(step_boundary(c.line, inside), c.steps[k - 1]) << "column " << inside;
+    }
+}
+
 }  // namespace
 
 TEST(ViewerCells, StepsAndCellsOfEachKindOfCharacter)
 {
     for (const CellsCase& c : cells_cases) {
         SCOPED_TRACE(c.name);
-        std::vector<int64_t> steps{0};
-        for (int64_t at = 0; at < c.line.size();)
-            steps.push_back(at = next_step(c.line, at));
-        EXPECT_EQ(steps, c.steps);
-        for (std::size_t k = 0; k < c.steps.size(); ++k) {
-            EXPECT_EQ(cells_before(c.line, c.steps[k]), c.cells[k]) << "stop " << k;
-            if (k > 0) {
-                EXPECT_EQ(previous_step(c.line, c.steps[k]), c.steps[k - 1]);
-                // Inside a step every column falls back to the step's start.
-                for (int64_t inside = c.steps[k - 1]; inside < c.steps[k]; ++inside)
-                    EXPECT_EQ(step_boundary(c.line, inside), c.steps[k - 1]);
-            }
-            // A point a quarter cell into a stop's cell takes that stop.
-            EXPECT_EQ(column_at_cell(c.line, double(c.cells[k]) + 0.25), c.steps[k]);
-        }
-        EXPECT_EQ(line_cells(c.line), c.cells.back());
+        expect_steps_and_cells(c);
+        // A point a quarter cell into a stop's cell takes that stop.
+        for (std::size_t k = 0; k < c.steps.size(); ++k)
+            EXPECT_EQ(column_at_cell(c.line, double(c.cells[k]) + 0.25), c.steps[k]) << "stop " << k;
     }
 }
 
 namespace {
-
-struct Ink {
-    int first = -1;  // the first and last pixel columns with ink, -1 for none
-    int last = -1;
-};
-
-// The pixel columns of a grabbed row band holding anything but the base colour.
-Ink ink_in(const QImage& image, const QRect& band)
-{
-    const QRgb base = image.pixel(band.left(), band.top());
-    Ink ink;
-    for (int x = band.left(); x <= band.right(); ++x)
-        for (int y = band.top(); y <= band.bottom(); ++y)
-            if (image.pixel(x, y) != base) {
-                if (ink.first < 0)
-                    ink.first = x;
-                ink.last = x;
-                break;
-            }
-    return ink;
-}
 
 std::shared_ptr<TextDocument> document_of(const std::string& bytes)
 {
@@ -256,19 +244,7 @@ TEST(ViewerCells, FormatCharactersTakeNoCellAtALinesStartNorInside)
 {
     for (const CellsCase& c : format_cases) {
         SCOPED_TRACE(c.name);
-        std::vector<int64_t> steps{0};
-        for (int64_t at = 0; at < c.line.size();)
-            steps.push_back(at = next_step(c.line, at));
-        EXPECT_EQ(steps, c.steps);
-        std::vector<int64_t> cells;
-        for (int64_t at : c.steps)
-            cells.push_back(cells_before(c.line, at));
-        EXPECT_EQ(cells, c.cells);
-        for (std::size_t k = 1; k < c.steps.size(); ++k) {
-            EXPECT_EQ(previous_step(c.line, c.steps[k]), c.steps[k - 1]) << "stop " << k;
-            for (int64_t inside = c.steps[k - 1]; inside < c.steps[k]; ++inside)
-                EXPECT_EQ(step_boundary(c.line, inside), c.steps[k - 1]) << "column " << inside;
-        }
+        expect_steps_and_cells(c);
         // The view's kept line agrees with the walk from the start.
         TextDocument doc;
         std::string bytes(1, '\n');

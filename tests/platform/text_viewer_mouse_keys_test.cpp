@@ -70,6 +70,28 @@ constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
 const Qt::KeyboardModifiers ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
 
+// Keys pressed from a caret place, and where the caret lands with what is
+// then selected.
+struct KeyCase {
+    const char* name;
+    TextPosition from;
+    Keys keys;
+    TextPosition caret;
+    QString selected;
+};
+
+void press_each(TextView* view, const std::vector<KeyCase>& cases)
+{
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->set_caret(c.from, false);
+        for (const auto& [key, mods] : c.keys)
+            QTest::keyClick(view, key, mods);
+        EXPECT_EQ(view->caret(), c.caret);
+        EXPECT_EQ(view->selected_text(), c.selected);
+    }
+}
+
 }  // namespace
 
 TEST_F(ViewerMouseKeys, DoubleClickTakesTheRunOfNonBlanksOrOfBlanksUnderThePointer)
@@ -133,14 +155,7 @@ TEST_F(ViewerMouseKeys, DoubleClickTakesTheRunOfNonBlanksOrOfBlanksUnderThePoint
 TEST_F(ViewerMouseKeys, CaretKeysStepOverWordsAndWholeCharacters)
 {
     open(report_bytes);
-    struct Case {
-        const char* name;
-        TextPosition from;
-        Keys keys;
-        TextPosition caret;
-        QString selected;
-    };
-    const Case cases[] = {
+    const std::vector<KeyCase> cases = {
         {"Ctrl+Right to the first number", {0, 0}, {{Qt::Key_Right, ctrl}}, {0, 4}, ""},
         {"Ctrl+Right from inside a number", {0, 5}, {{Qt::Key_Right, ctrl}}, {0, 9}, ""},
         {"Ctrl+Right over a signed exponent number", {0, 9}, {{Qt::Key_Right, ctrl}}, {0, 27}, ""},
@@ -176,14 +191,7 @@ TEST_F(ViewerMouseKeys, CaretKeysStepOverWordsAndWholeCharacters)
         {"Up keeps the screen column, into a tab's far side", {3, 5}, {{Qt::Key_Up, none}}, {2, 2}, ""},
         {"Down from after a tab keeps the screen column", {2, 2}, {{Qt::Key_Down, none}}, {3, 6}, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        view->set_caret(c.from, false);
-        for (const auto& [key, mods] : c.keys)
-            QTest::keyClick(view, key, mods);
-        EXPECT_EQ(view->caret(), c.caret);
-        EXPECT_EQ(view->selected_text(), c.selected);
-    }
+    press_each(view, cases);
 }
 
 TEST_F(ViewerMouseKeys, AnEmojiIsCopiedWholeAndTheMouseNeverSplitsIt)
@@ -368,15 +376,8 @@ const QChar feff(0xFEFF);
 TEST_F(ViewerMouseKeys, AUFeffTakesNoCellAndGoesWithItsCharacter)
 {
     open(format_bytes);
-    struct Case {
-        const char* name;
-        TextPosition from;
-        Keys keys;
-        TextPosition caret;
-        QString selected;
-    };
     const QString a20 = QString(20, 'a'), b20 = QString(20, 'b');
-    const Case cases[] = {
+    const std::vector<KeyCase> cases = {
         {"Right from a line's start takes the mark with the letter", {1, 0}, {{Qt::Key_Right, shift}}, {1, 2},
          QString(feff) + "a"},
         {"Left back over both", {1, 2}, {{Qt::Key_Left, none}}, {1, 0}, ""},
@@ -395,14 +396,7 @@ TEST_F(ViewerMouseKeys, AUFeffTakesNoCellAndGoesWithItsCharacter)
          {{Qt::Key_Left, ctrl_shift}}, {3, 0}, a20 + QString::fromUtf8("e\u0301")},
         {"Ctrl+Right past an accent at the end of a run of sixteen", {4, 0}, {{Qt::Key_Right, ctrl}}, {4, 19}, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        view->set_caret(c.from, false);
-        for (const auto& [key, mods] : c.keys)
-            QTest::keyClick(view, key, mods);
-        EXPECT_EQ(view->caret(), c.caret);
-        EXPECT_EQ(view->selected_text(), c.selected);
-    }
+    press_each(view, cases);
 
     // The columns after it stand where the plain line's do.
     for (const auto& [plain, marked] : {std::pair<int64_t, int64_t>{0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}) {

@@ -22,6 +22,7 @@
 #include "frontend/viewer/view_find.h"
 #include "frontend/viewer/viewer_window.h"
 #include "tests/platform/viewer_fixture.h"
+#include "tests/platform/viewer_reading.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_pattern.h"
 
@@ -141,27 +142,6 @@ TEST_F(ViewerTexts, TheCaretStandsOnTabStopsAndScreenReadersReadWhatIsShown)
     EXPECT_EQ(t->textAtOffset(int(title.size()) + 1, QAccessible::LineBoundary, &start, &end), units + "\n");
 }
 
-namespace {
-
-// The first and last pixel columns of a row band holding anything but the
-// base colour; -1, -1 for none.
-std::pair<int, int> ink_columns(const QImage& image, const QRect& band)
-{
-    const QRgb base = image.pixel(band.left(), band.top());
-    std::pair<int, int> ink{-1, -1};
-    for (int x = band.left(); x <= band.right(); ++x)
-        for (int y = band.top(); y <= band.bottom(); ++y)
-            if (image.pixel(x, y) != base) {
-                if (ink.first < 0)
-                    ink.first = x;
-                ink.second = x;
-                break;
-            }
-    return ink;
-}
-
-}  // namespace
-
 // Every line decided by one lead-byte rule, the first without the file's
 // byte order mark, as Copy and the screen show it: a letter cut after E0 or
 // F0 is one "\ufffd", while a surrogate's start or a letter past U+10FFFF
@@ -203,7 +183,7 @@ TEST_F(ViewerTexts, CutLettersAndTheByteOrderMarkAsCopiedAndDrawn)
         view->set_caret({2, 0}, false);  // the caret away from the lines looked at
         const QImage image = view->viewport()->grab().toImage();
         const QRect line0(0, first.top(), image.width(), first.height());
-        const auto [ink_first, ink_last] = ink_columns(image, line0);
+        const auto [ink_first, ink_last] = ink_in(image, line0);
         EXPECT_GE(ink_first, first.left());
         EXPECT_LE(ink_last, first.left() + int(std::ceil(advance * qreal(c.cells)))) << "nothing drawn past the line's cells";
         if (c.bytes.starts_with("\xef\xbb\xbf")) {
