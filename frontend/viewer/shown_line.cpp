@@ -54,10 +54,11 @@ bool evictable(const Cache& c, const Kept& k)
     return !on_screen && k.used + recent_kept <= c.asks;
 }
 
-// Drops the least recently asked lines that may go while over the budget.
-void trim(Cache& c)
+// Drops the least recently asked lines that may go while over the budget,
+// with room for `coming` more bytes.
+void trim(Cache& c, int64_t coming = 0)
 {
-    while (c.bytes > kept_bytes || c.kept.size() > most_kept) {
+    while (c.bytes + coming > kept_bytes || c.kept.size() > most_kept) {
         auto oldest = c.kept.end();
         for (auto k = c.kept.begin(); k != c.kept.end(); ++k)
             if (evictable(c, *k) && (oldest == c.kept.end() || k->used < oldest->used))
@@ -96,6 +97,31 @@ void make_marks(ShownLine& shown)
     }
 }
 
+// The line's text, and whether it takes a cell a unit. Its start of ASCII
+// without tabs, all of a report's line, is copied as it is checked; only
+// what follows is decoded by the line's encoding, and looked at again.
+void make_text(const TextDocument& doc, const LineSpan& span, ShownLine& shown)
+{
+    const char* bytes = doc.bytes.data() + span.begin;
+    const int64_t size = span.end - span.begin;
+    QString text = room_for_units(size);
+    const int64_t plain = widen_one_cell_each(bytes, bytes + size, reinterpret_cast<char16_t*>(text.data()));
+    if (plain == size) {
+        shown.text = std::move(text);
+        return;
+    }
+    if (plain == 0) {
+        give_back_room(std::move(text));
+        shown.text = line_text(doc, shown.line);
+    } else {
+        text.resize(qsizetype(plain));  // keeps its room: what follows takes no more units than bytes
+        text.append(shown_bytes(doc, span, span.begin + plain, span.end));
+        shown.text = std::move(text);
+    }
+    const char16_t* units = QStringView(shown.text).utf16();
+    shown.one_cell_each = one_cell_each(units + plain, units + shown.text.size());
+}
+
 }  // namespace
 
 const ShownLine& shown_line(const TextDocument& doc, int64_t line)
@@ -110,8 +136,11 @@ const ShownLine& shown_line(const TextDocument& doc, int64_t line)
     auto shown = std::make_unique<ShownLine>();
     shown->document = doc.serial;
     shown->line = line;
-    shown->text = line_text(doc, line);
-    shown->one_cell_each = one_cell_each(QStringView(shown->text).utf16(), QStringView(shown->text).utf16() + shown->text.size());
+    // Lines that go make room first: a long line then decodes into the
+    // room of one dropped, not into fresh pages.
+    const LineSpan span = line_span(doc, line);
+    trim(c, 2 * (span.end - span.begin));
+    make_text(doc, span, *shown);
     if (!shown->one_cell_each)
         make_marks(*shown);
     const int64_t bytes = bytes_of(*shown);
@@ -128,6 +157,11 @@ void keep_on_screen(const TextDocument& doc, int64_t first, int64_t count)
     c.screen_document = doc.serial;
     c.screen_first = first;
     c.screen_count = count;
+}
+
+void screen_drawn()
+{
+    trim_spare_rooms();
 }
 
 int64_t shown_lines_bytes()

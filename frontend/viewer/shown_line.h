@@ -33,6 +33,9 @@ struct ShownLine {
 const ShownLine& shown_line(const TextDocument& doc, int64_t line);
 // The lines the view shows, which stay kept whatever their size.
 void keep_on_screen(const TextDocument& doc, int64_t first, int64_t count);
+// The screen is drawn: the rooms of lines dropped for it and not taken
+// again by its new lines go, but a few.
+void screen_drawn();
 // The bytes the kept lines take.
 int64_t shown_lines_bytes();
 

@@ -187,6 +187,23 @@ bool plain_units(const Unit* begin, const Unit* end)
 
 }  // namespace
 
+// One pass that checks and copies, sixteen bytes at a time: a line of tens
+// of megabytes is read once, not once to decode and once to look at.
+int64_t widen_one_cell_each(const char* begin, const char* end, char16_t* out)
+{
+    const char* at = begin;
+#ifdef __SSE2__
+    for (; end - at >= 16 && plain_block(at); at += 16, out += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+    }
+#endif
+    for (; at != end && plain_units(at, at + 1); ++at)
+        *out++ = char16_t(static_cast<unsigned char>(*at));
+    return at - begin;
+}
+
 bool one_cell_each(const char* begin, const char* end)
 {
     return plain_units(begin, end);

@@ -23,6 +23,10 @@ int character_cells(char32_t c);
 // line takes a cell a unit, whether its units are bytes or UTF-16.
 bool one_cell_each(const char* begin, const char* end);
 bool one_cell_each(const char16_t* begin, const char16_t* end);
+// Copies the bytes from begin on into UTF-16 units at out while they are
+// ASCII other than a tab, as one_cell_each looks at them, and returns how
+// many it copied; they end at a character boundary in any encoding.
+int64_t widen_one_cell_each(const char* begin, const char* end, char16_t* out);
 
 // The cells of a line of ASCII, tabs included, straight from its units,
 // from `cell` on; -1 when a unit is not ASCII.

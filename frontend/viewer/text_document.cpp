@@ -42,6 +42,13 @@ int64_t find_line_break(const char* data, int64_t from, int64_t size)
 
 LineSpan line_from(const TextDocument& doc, int64_t begin)
 {
+    const auto& longs = doc.long_lines;
+    if (!longs.empty()) {
+        const auto known = std::lower_bound(longs.begin(), longs.end(), begin,
+                                            [](const LineSpan& l, int64_t at) { return l.begin < at; });
+        if (known != longs.end() && known->begin == begin)
+            return *known;
+    }
     const char* data = doc.bytes.data();
     const int64_t size = doc.bytes.size();
     const int64_t at = find_line_break(data, begin, size);
@@ -158,6 +165,7 @@ void index_document(TextDocument& doc)
     doc.marks.assign(1, begin_of_text);
     doc.line_count = 1;
     doc.longest_line = 0;
+    doc.long_lines.clear();
     int64_t begin = begin_of_text;  // of the line the next break ends
     for (int64_t base = begin_of_text; base < size; base += 64)
         for (uint64_t bits = break_bits(data, base, size); bits != 0; bits &= bits - 1) {
@@ -167,12 +175,17 @@ void index_document(TextDocument& doc)
             if (at - begin > doc.longest_line || tabs)  // the common case without a call
                 measure_line(doc, tabs, begin, at);
             const bool crlf = data[at] == '\r' && at + 1 < size && data[at + 1] == '\n';
-            begin = at + (crlf ? 2 : 1);
+            const int64_t next = at + (crlf ? 2 : 1);
+            if (at - begin >= long_line_bytes)
+                doc.long_lines.push_back({begin, at, next});
+            begin = next;
             if (doc.line_count % lines_per_mark == 0)
                 doc.marks.push_back(begin);
             ++doc.line_count;
         }
     measure_line(doc, tabs, begin, size);  // the last line, empty after a final break
+    if (size - begin >= long_line_bytes)
+        doc.long_lines.push_back({begin, size, size});
 }
 
 bool load_text_document(const std::string& path, TextDocument& doc, std::string& reason)

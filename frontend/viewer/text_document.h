@@ -22,6 +22,18 @@ struct EncodedLine {
     LineEncoding encoding = LineEncoding::utf8;
 };
 
+// One line's bytes: [begin, end) without its break; next is where the
+// following line starts (the file's size for the last line).
+struct LineSpan {
+    int64_t begin = 0;
+    int64_t end = 0;
+    int64_t next = 0;
+};
+
+// A line of at least this many bytes has its span kept by the index: a walk
+// over it then costs no scan for its end.
+inline constexpr int64_t long_line_bytes = int64_t(1) << 20;
+
 struct TextDocument {
     FileBytes bytes;
     uint64_t serial = 0;          // new at every indexing: tells caches one document from another
@@ -29,14 +41,7 @@ struct TextDocument {
     int64_t longest_line = 0;     // in cells, breaks not counted
     std::vector<int64_t> marks;   // the start of line k * lines_per_mark
     std::vector<EncodedLine> other_lines;  // in order; every line not listed is UTF-8
-};
-
-// One line's bytes: [begin, end) without its break; next is where the
-// following line starts (the file's size for the last line).
-struct LineSpan {
-    int64_t begin = 0;
-    int64_t end = 0;
-    int64_t next = 0;
+    std::vector<LineSpan> long_lines;      // in order: every line of long_line_bytes or more
 };
 
 // The first LF or CR at or after from; size when there is none.

@@ -8,8 +8,10 @@
 
 namespace {
 
-// Enough for the lines of a screen or two: more would only hold memory.
-constexpr std::size_t most_spares = 8;
+// While a screen is drawn, the rooms of all the lines it drops, which its
+// new lines take again; between screens, a few, as more would only hold
+// memory.
+constexpr std::size_t most_spares = 64;
 constexpr int64_t most_spare_bytes = int64_t(256) << 20;
 
 std::vector<QString>& spares()
@@ -65,7 +67,14 @@ void give_back_room(QString&& text)
         return;
     auto& rooms = spares();
     rooms.push_back(std::move(dropped));
-    while (rooms.size() > most_spares || spare_room_bytes() > most_spare_bytes)
+    if (rooms.size() > most_spares)
+        rooms.erase(rooms.begin());  // the oldest
+}
+
+void trim_spare_rooms()
+{
+    auto& rooms = spares();
+    while (!rooms.empty() && spare_room_bytes() > most_spare_bytes)
         rooms.erase(rooms.begin());  // the oldest
 }
 

@@ -16,8 +16,10 @@ inline constexpr int64_t long_text_units = int64_t(1) << 20;
 QString room_for_units(int64_t units);
 
 // A text no longer wanted: its room is kept for a later one when it is
-// long and no one else holds it; a few such rooms are kept at most.
+// long and no one else holds it.
 void give_back_room(QString&& text);
+// Drops the oldest rooms kept but a few hundred megabytes' worth.
+void trim_spare_rooms();
 
 // The bytes held by rooms given back and not yet taken again.
 int64_t spare_room_bytes();

@@ -324,6 +324,7 @@ void TextView::paintEvent(QPaintEvent*)
     keep_on_screen(*doc_, first, rows);
     for (int64_t k = 0; k < rows && first + k < doc_->line_count; ++k)
         paint_line(painter, first + k, margin + qreal(k * line_height_), first_cell, cells);
+    screen_drawn();
     if (hasFocus())
         painter.fillRect(caret_rect(), palette().color(QPalette::Text));
 }

@@ -289,17 +289,70 @@ TEST(ViewerCells, OneUnitOfAnotherKindAnywhereIsSeen)
     const std::u16string plain16(plain.begin(), plain.end());
     EXPECT_TRUE(one_cell_each(plain.data(), plain.data() + plain.size()));
     EXPECT_TRUE(one_cell_each(plain16.data(), plain16.data() + plain16.size()));
+    std::u16string widened(plain.size(), u'?');
+    EXPECT_EQ(widen_one_cell_each(plain.data(), plain.data() + plain.size(), widened.data()), int64_t(plain.size()));
+    EXPECT_EQ(widened, plain16);
     for (std::size_t at = 0; at < plain.size(); ++at) {
         SCOPED_TRACE(at);
         for (const char other : {'\t', '\x80', '\xe9', '\xff'}) {
             std::string bytes = plain;
             bytes[at] = other;
             EXPECT_FALSE(one_cell_each(bytes.data(), bytes.data() + bytes.size())) << int(other);
+            std::u16string out(plain.size(), u'?');
+            EXPECT_EQ(widen_one_cell_each(bytes.data(), bytes.data() + bytes.size(), out.data()), int64_t(at))
+                << "copied up to the unit of another kind, " << int(other);
+            EXPECT_EQ(out.substr(0, at), plain16.substr(0, at));
+            EXPECT_EQ(out.substr(at), std::u16string(plain.size() - at, u'?')) << "and nothing past it";
         }
         for (const char16_t other : {u'\t', u'\u0080', u'\u0100', u'\u00e9', u'\uffff'}) {
             std::u16string units = plain16;
             units[at] = other;
             EXPECT_FALSE(one_cell_each(units.data(), units.data() + units.size())) << int(other);
         }
+    }
+}
+
+// A line's plain start is copied as it is checked and the rest decoded by
+// the line's encoding: wherever in a 16-byte block, or how far into a line
+// of megabytes, the first other unit falls, the line shows its own text and
+// takes its own cells.
+TEST(ViewerCells, AShownLineIsItsTextWhereverItsPlainStartEnds)
+{
+    struct Insert {
+        const char* name;
+        std::string bytes;
+        QString shown;
+        int64_t cells;
+    };
+    const Insert inserts[] = {
+        {"a tab", "\t", "\t", -1},  // cells: to the next stop
+        {"a UTF-8 letter", "\xc3\xa9", QString(QChar(0xe9)), 1},
+        {"an emoji", "\xf0\x9f\x98\x80", emoji, 2},
+        {"a Windows-1252 letter", "\xe9x", QString(QChar(0xe9)) + "x", 2},
+        {"a cut letter after a whole one", "\xc3\xa9\xc3", QString(QChar(0xe9)) + QChar(0xfffd), 2},
+        {"a U+FEFF inside", "\xef\xbb\xbf", bom, 0},
+        {"nothing", "", "", 0},
+    };
+    const int64_t starts[] = {0, 1, 15, 16, 17, 31, 32, 33, 47, long_line_bytes + 5};
+    std::string bytes;
+    std::vector<QString> shown;
+    std::vector<int64_t> cells;
+    for (const Insert& insert : inserts)
+        for (const int64_t start : starts) {
+            bytes += std::string(std::size_t(start), 'a') + insert.bytes + " tail\n";
+            shown.push_back(QString(qsizetype(start), QChar(u'a')) + insert.shown + " tail");
+            const int64_t own = insert.cells >= 0 ? insert.cells : tab_stop - start % tab_stop;
+            cells.push_back(start + own + 5);
+        }
+    TextDocument doc;
+    set_bytes(doc, bytes);
+    for (std::size_t line = 0; line < shown.size(); ++line) {
+        SCOPED_TRACE(testing::Message() << inserts[line / std::size(starts)].name << " after "
+                                        << starts[line % std::size(starts)] << " bytes");
+        const ShownLine& s = shown_line(doc, int64_t(line));
+        ASSERT_EQ(s.text.size(), shown[line].size());
+        EXPECT_TRUE(s.text == shown[line]);  // not printed: a line of megabytes
+        EXPECT_EQ(cells_of(s), cells[line]);
+        EXPECT_EQ(column_at(s, double(cells[line])), shown[line].size());
     }
 }

@@ -152,6 +152,48 @@ TEST(ViewerDocument, LinesAskedInAnyOrderOfTwoDocumentsInTurn)
     }
 }
 
+// The index keeps the span of every line of a megabyte or more, so that a
+// walk passes it without a scan: lines just under, at and over that size,
+// with each break, and a last one without, land where a plain split says,
+// from every start a walk may take.
+TEST(ViewerDocument, LinesOfMegabytesLandWhereAPlainSplitSays)
+{
+    PlainLines plain;
+    const int64_t lengths[] = {long_line_bytes - 1, long_line_bytes, long_line_bytes + 1, 0, 7};
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (int round = 0; round < 3; ++round)
+        for (const int64_t length : lengths) {
+            const int64_t begin = int64_t(plain.bytes.size());
+            plain.bytes += std::string(std::size_t(length), char('a' + round));
+            plain.spans.push_back({begin, begin + length, 0});
+            plain.bytes += breaks[(round + length) % 3];
+            plain.spans.back().next = int64_t(plain.bytes.size());
+        }
+    const int64_t last = int64_t(plain.bytes.size());
+    plain.bytes += std::string(std::size_t(long_line_bytes), 'z');
+    plain.spans.push_back({last, int64_t(plain.bytes.size()), int64_t(plain.bytes.size())});
+    std::mt19937 random(5);
+    for (int round = 0; round < 4; ++round) {
+        TextDocument doc;  // a new one each round: no line known yet to walk on from
+        set_bytes(doc, plain.bytes);
+        ASSERT_EQ(doc.line_count, int64_t(plain.spans.size()));
+        std::vector<std::size_t> order(plain.spans.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = round == 1 ? order.size() - 1 - k : k;
+        if (round > 1)
+            std::shuffle(order.begin(), order.end(), random);
+        for (const std::size_t line : order) {
+            SCOPED_TRACE(testing::Message() << "line " << line << ", round " << round);
+            const LineSpan span = line_span(doc, int64_t(line));
+            const LineSpan& s = plain.spans[line];
+            EXPECT_EQ(span.begin, s.begin);
+            EXPECT_EQ(span.end, s.end);
+            EXPECT_EQ(span.next, s.next);
+            EXPECT_EQ(line_of_offset(doc, s.end), int64_t(line)) << "its break is its own";
+        }
+    }
+}
+
 namespace {
 
 // Every hit a plain search from `from` would give, going round the ends.
