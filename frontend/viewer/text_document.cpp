@@ -149,6 +149,50 @@ void measure_line(TextDocument& doc, bool tabs, int64_t begin, int64_t end)
         doc.longest_line = std::max(doc.longest_line, line_cells_of(doc, {begin, end, end}));
 }
 
+// Ends the line from begin at the break at `at` and returns where the next
+// one starts: begin itself where `at` is the LF of a CR LF.
+int64_t end_line(TextDocument& doc, bool tabs, int64_t begin, int64_t at)
+{
+    if (at < begin)
+        return begin;
+    if (at - begin > doc.longest_line || tabs)  // the common case without a call
+        measure_line(doc, tabs, begin, at);
+    const char* data = doc.bytes.data();
+    const bool crlf = data[at] == '\r' && at + 1 < doc.bytes.size() && data[at + 1] == '\n';
+    const int64_t next = at + (crlf ? 2 : 1);
+    if (at - begin >= long_line_bytes)
+        doc.long_lines.push_back({begin, at, next});
+    if (doc.line_count % lines_per_mark == 0)
+        doc.marks.push_back(next);
+    ++doc.line_count;
+    return next;
+}
+
+// Whether the 64 bytes at p are all LF.
+bool only_line_feeds(const char* p)
+{
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i same = _mm_set1_epi8(-1);
+    for (int k = 0; k < 64; k += 16)
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)), lf));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return std::all_of(p, p + 64, [](char c) { return c == '\n'; });
+#endif
+}
+
+// `count` empty lines, the first starting at `start`, each a byte after the
+// one before: a file of empty lines is indexed a block at a time.
+void add_empty_lines(TextDocument& doc, int64_t start, int64_t count)
+{
+    const int64_t first = doc.line_count;
+    for (int64_t line = (first + lines_per_mark - 1) / lines_per_mark * lines_per_mark; line < first + count;
+         line += lines_per_mark)
+        doc.marks.push_back(start + (line - first));
+    doc.line_count += count;
+}
+
 }  // namespace
 
 void index_document(TextDocument& doc)
@@ -163,26 +207,24 @@ void index_document(TextDocument& doc)
     find_other_lines(doc, begin_of_text);
     const bool tabs = has_tab(data, size);
     doc.marks.assign(1, begin_of_text);
+    // As many as there can be, a line a byte: a file of empty lines then
+    // grows no copies of its marks. Room not written to takes no memory.
+    doc.marks.reserve(std::size_t((size - begin_of_text) / lines_per_mark + 2));
     doc.line_count = 1;
     doc.longest_line = 0;
     doc.long_lines.clear();
     int64_t begin = begin_of_text;  // of the line the next break ends
-    for (int64_t base = begin_of_text; base < size; base += 64)
-        for (uint64_t bits = break_bits(data, base, size); bits != 0; bits &= bits - 1) {
-            const int64_t at = base + __builtin_ctzll(bits);
-            if (at < begin)
-                continue;  // the LF of a CR LF
-            if (at - begin > doc.longest_line || tabs)  // the common case without a call
-                measure_line(doc, tabs, begin, at);
-            const bool crlf = data[at] == '\r' && at + 1 < size && data[at + 1] == '\n';
-            const int64_t next = at + (crlf ? 2 : 1);
-            if (at - begin >= long_line_bytes)
-                doc.long_lines.push_back({begin, at, next});
-            begin = next;
-            if (doc.line_count % lines_per_mark == 0)
-                doc.marks.push_back(begin);
-            ++doc.line_count;
+    for (int64_t base = begin_of_text; base < size; base += 64) {
+        uint64_t bits = break_bits(data, base, size);
+        if (bits == ~uint64_t(0) && only_line_feeds(data + base)) {
+            begin = end_line(doc, tabs, begin, base);
+            add_empty_lines(doc, base + 2, 63);
+            begin = base + 64;
+            continue;
         }
+        for (; bits != 0; bits &= bits - 1)
+            begin = end_line(doc, tabs, begin, base + __builtin_ctzll(bits));
+    }
     measure_line(doc, tabs, begin, size);  // the last line, empty after a final break
     if (size - begin >= long_line_bytes)
         doc.long_lines.push_back({begin, size, size});

@@ -97,6 +97,37 @@ TEST(ViewerDocument, EveryLineAndOffsetAcrossTheIndexMarks)
     EXPECT_EQ(range_text(doc, {3, 2}, {1, 1}), range_text(doc, {1, 1}, {3, 2})) << "either order";
 }
 
+// Runs of empty lines, as a file of nothing but breaks is, are indexed a
+// block at a time: runs that start at every offset of a block and at every
+// line count against the marks, after each kind of break, land where a
+// plain split says.
+TEST(ViewerDocument, RunsOfEmptyLinesLandWhereAPlainSplitSays)
+{
+    std::string bytes;
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (int run = 0; run < 70; ++run) {
+        bytes += std::string(std::size_t(run % 5), 'a') + breaks[run % 3];
+        bytes += std::string(std::size_t(64 + run * 3), '\n');
+    }
+    bytes += "end";
+    TextDocument doc;
+    set_bytes(doc, bytes);
+    const std::vector<std::string> lines = split_lines(bytes);
+    ASSERT_EQ(doc.line_count, int64_t(lines.size()));
+    int64_t begin = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        const LineSpan span = line_span(doc, int64_t(k));
+        ASSERT_EQ(span.begin, begin);
+        ASSERT_EQ(span.end - span.begin, int64_t(lines[k].size()));
+        ASSERT_EQ(line_of_offset(doc, begin), int64_t(k));
+        begin = span.next;
+    }
+    EXPECT_EQ(begin, int64_t(bytes.size()));
+    EXPECT_EQ(line_text(doc, doc.line_count - 1), "end");
+    EXPECT_EQ(doc.longest_line, 4);
+}
+
 namespace {
 
 // Random lines with all three breaks, and each line's span as a plain scan
