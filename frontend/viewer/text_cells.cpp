@@ -185,7 +185,76 @@ bool plain_units(const Unit* begin, const Unit* end)
     return true;
 }
 
+#ifdef __SSE2__
+// Of the sixteen units at p, a bit for each that is not ASCII and one for
+// each tab.
+struct BlockBits {
+    unsigned other = 0;
+    unsigned tabs = 0;
+};
+
+BlockBits block_bits(const char* p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return {unsigned(_mm_movemask_epi8(v)), unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))))};
+}
+
+BlockBits block_bits(const char16_t* p)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    const __m128i high = _mm_set1_epi16(short(0xFF80)), zero = _mm_setzero_si128(), tab = _mm_set1_epi16('\t');
+    const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero),
+                                          _mm_cmpeq_epi16(_mm_and_si128(b, high), zero));
+    const __m128i tabs = _mm_packs_epi16(_mm_cmpeq_epi16(a, tab), _mm_cmpeq_epi16(b, tab));
+    return {~unsigned(_mm_movemask_epi8(ascii)) & 0xFFFF, unsigned(_mm_movemask_epi8(tabs))};
+}
+#endif
+
+// Sixteen units at a time, a step for each tab: a line of tens of
+// millions of tabs is measured in milliseconds.
+template <class Unit>
+int64_t ascii_cells(const Unit* begin, const Unit* end, int64_t cell)
+{
+#ifdef __SSE2__
+    for (; end - begin >= 16; begin += 16) {
+        const BlockBits bits = block_bits(begin);
+        if (bits.other != 0)
+            return -1;
+        if (bits.tabs == 0xFFFF) {  // indentation: the first to a stop, each after it a whole stop
+            cell = ((cell + tab_stop) & ~(tab_stop - 1)) + 15 * tab_stop;
+            continue;
+        }
+        int plain_from = 0;
+        for (unsigned t = bits.tabs; t != 0; t &= t - 1) {
+            const int at = __builtin_ctz(t);
+            cell = (cell + (at - plain_from) + tab_stop) & ~(tab_stop - 1);
+            plain_from = at + 1;
+        }
+        cell += 16 - plain_from;
+    }
+#endif
+    for (; begin != end; ++begin) {
+        const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
+        if (u >= 0x80)
+            return -1;
+        // A tab to the next stop; no division, so that the loop stays short.
+        cell = u == u'\t' ? (cell + tab_stop) & ~(tab_stop - 1) : cell + 1;
+    }
+    return cell;
+}
+
 }  // namespace
+
+int64_t ascii_line_cells(const char* begin, const char* end, int64_t cell)
+{
+    return ascii_cells(begin, end, cell);
+}
+
+int64_t ascii_line_cells(const char16_t* begin, const char16_t* end, int64_t cell)
+{
+    return ascii_cells(begin, end, cell);
+}
 
 // One pass that checks and copies, sixteen bytes at a time: a line of tens
 // of megabytes is read once, not once to decode and once to look at.

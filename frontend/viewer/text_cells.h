@@ -30,18 +30,8 @@ int64_t widen_one_cell_each(const char* begin, const char* end, char16_t* out);
 
 // The cells of a line of ASCII, tabs included, straight from its units,
 // from `cell` on; -1 when a unit is not ASCII.
-template <class Unit>
-int64_t ascii_line_cells(const Unit* begin, const Unit* end, int64_t cell = 0)
-{
-    for (; begin != end; ++begin) {
-        const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
-        if (u >= 0x80)
-            return -1;
-        // A tab to the next stop; no division, so that the loop stays short.
-        cell = u == u'\t' ? (cell + tab_stop) & ~(tab_stop - 1) : cell + 1;
-    }
-    return cell;
-}
+int64_t ascii_line_cells(const char* begin, const char* end, int64_t cell = 0);
+int64_t ascii_line_cells(const char16_t* begin, const char16_t* end, int64_t cell = 0);
 
 // The column after the step that starts at column (the line's length at most).
 int64_t next_step(QStringView line, int64_t column);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,36 @@ TEST(ViewerCells, OneUnitOfAnotherKindAnywhereIsSeen)
             units[at] = other;
             EXPECT_FALSE(one_cell_each(units.data(), units.data() + units.size())) << int(other);
         }
+    }
+}
+
+// The cells of ASCII with tabs, counted sixteen units at a time, agree with
+// the walk over steps, in bytes and in UTF-16, for tabs anywhere in a block
+// and from any cell; a unit of another kind anywhere makes it -1.
+TEST(ViewerCells, TabsCountedByBlocksAgreeWithTheWalk)
+{
+    std::mt19937 random(3);
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes(std::size_t(random() % 70), 'x');
+        for (char& b : bytes)
+            if (random() % (1 + round % 4) == 0)
+                b = '\t';
+        const std::u16string units(bytes.begin(), bytes.end());
+        const int64_t from = int64_t(random() % 9);
+        const QString line = QString(qsizetype(from), QChar(u'y')) + QString::fromStdString(bytes);
+        const int64_t cells = line_cells(line) - from;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", from " << from);
+        EXPECT_EQ(ascii_line_cells(bytes.data(), bytes.data() + bytes.size(), from), from + cells);
+        EXPECT_EQ(ascii_line_cells(units.data(), units.data() + units.size(), from), from + cells);
+        if (bytes.empty())
+            continue;
+        const std::size_t at = random() % bytes.size();
+        std::string other = bytes;
+        other[at] = '\xc3';
+        std::u16string other16 = units;
+        other16[at] = u'\u0100';
+        EXPECT_EQ(ascii_line_cells(other.data(), other.data() + other.size(), from), -1) << at;
+        EXPECT_EQ(ascii_line_cells(other16.data(), other16.data() + other16.size(), from), -1) << at;
     }
 }
 
