@@ -974,6 +974,8 @@ MessageBoxAnswer recorded_message(QWidget*, const std::string& text, const std::
 // that could not be drawn floods them.
 void count_warning(QtMsgType, const QMessageLogContext&, const QString& text)
 {
+    if (text.contains(QLatin1String("propagateSizeHints")))  // the offscreen platform's, always
+        return;
     if (limit_outcome->warnings++ == 0)
         std::snprintf(limit_outcome->first_warning, sizeof limit_outcome->first_warning, "%s", qPrintable(text));
 }
@@ -1044,7 +1046,7 @@ void print_limit_run(const std::string& path, int64_t limit_kb)
     ::munmap(shared, sizeof(LimitOutcome));
 }
 
-void print_limit_case(const std::string& data)
+void print_limit_case(const std::string& data, int repeat)
 {
     if (!wanted("limit"))
         return;
@@ -1055,8 +1057,10 @@ void print_limit_case(const std::string& data)
 #ifdef __SANITIZE_ADDRESS__
     std::printf("  skipped: AddressSanitizer's shadow memory does not fit a small address space\n");
 #else
+    // Near the limit the outcome may differ from run to run: each run is shown.
     for (const int64_t limit_kb : {1250000, 1300000})
-        print_limit_run(path, limit_kb);
+        for (int k = 0; k < repeat; ++k)
+            print_limit_run(path, limit_kb);
 #endif
 }
 
@@ -1080,7 +1084,7 @@ int main(int argc, char** argv)
             print_line_cases(o.data, report, o.repeat);
             print_find_cases(o.data, report, o.repeat);
             print_clipboard_case(o.data, o.repeat);
-            print_limit_case(o.data);
+            print_limit_case(o.data, o.repeat);
         }
         if (lines_only || !wanted("report"))
             return 0;
