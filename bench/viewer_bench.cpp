@@ -57,6 +57,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -867,7 +868,8 @@ void print_find_cases(const std::string& data, const std::string& report, int re
 }
 
 // The clipboard and the primary selection after Ctrl+A, Ctrl+C, read back
-// as a client would, first the clipboard, then the primary selection.
+// first the clipboard, then the primary selection, through QClipboard in
+// the viewer's process: the text is made there as for a client elsewhere.
 
 struct ClipFigures {
     bool ok = false;
@@ -1071,13 +1073,14 @@ int main(int argc, char** argv)
     try {
         const Options o = parse(argc, argv);
         std::filesystem::create_directories(o.data);
-        const std::string dir = case_workdir(o);
         const std::string name = "/viewer_bench_report_" + std::to_string(o.size.nnodes);
         const std::string report = o.data + name + ".dat";
         const std::string tenth = o.data + name + "_tenth.dat";
         // The tenth is written last: it marks a complete pair.
-        if (!std::filesystem::exists(tenth)) {
-            write_report(dir, report);
+        const bool needs_report = (!report_only && (wanted("a11y_report") || wanted("find_report"))) ||
+                                  (!lines_only && wanted("report"));
+        if (needs_report && !std::filesystem::exists(tenth)) {
+            write_report(case_workdir(o), report);
             write_tenth(report, tenth);
         }
         if (!report_only) {
