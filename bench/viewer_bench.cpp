@@ -64,7 +64,9 @@
 
 #include "bench/bench_data.h"
 #include "bench/load_core_phase.h"
+#include "frontend/viewer/document_text.h"
 #include "frontend/viewer/text_find.h"
+#include "frontend/viewer/view_find.h"
 #include "frontend/viewer/viewer_window.h"
 #include "platform/files.h"
 #include "platform/gui/platform_calls.h"
@@ -761,8 +763,36 @@ void print_line_cases(const std::string& data, const std::string& report, int re
     }
 }
 
-// Find through the viewer's own search, beside one memchr over the same
-// bytes for a byte they do not hold (the floor).
+// What a message box said in a child, answered at once: the limit case's
+// shared record, or nothing kept.
+struct LimitOutcome {
+    int opened = 0;
+    char message[512] = {};  // the message box's text, when one was shown
+    int warnings = 0;        // Qt's warnings, and the first of them
+    char first_warning[160] = {};
+};
+
+LimitOutcome* limit_outcome = nullptr;
+
+MessageBoxAnswer answered_at_once(QWidget*, const std::string& text, const std::string&, MessageBoxButtons,
+                                  MessageBoxIcon)
+{
+    if (limit_outcome)
+        std::snprintf(limit_outcome->message, sizeof limit_outcome->message, "%s", text.c_str());
+    return MB_OK;
+}
+
+void answer_message_boxes()
+{
+    PlatformCalls calls = system_platform_calls();
+    calls.message_box = answered_at_once;
+    set_platform_calls(calls);
+}
+
+// Find as F3 and Shift+F3 run it (Find Next from the document's start, Find
+// Previous from its end; a text found nowhere gets its message, answered at
+// once), beside one memchr over the same bytes for a byte they do not hold
+// (the floor).
 
 struct FindCase {
     const char* label;
@@ -786,10 +816,13 @@ FindFigures find_run(const std::string& path, const std::vector<FindCase>& finds
             auto& r = *static_cast<FindFigures*>(result);
             static OffscreenArgs args;
             QApplication application(args.argc, args.argv);
+            answer_message_boxes();
             auto window = open_viewer_window(path);
             if (!window)
                 return;
-            const TextDocument& doc = window->view()->document();
+            TextView& view = *window->view();
+            const TextDocument& doc = view.document();
+            const TextPosition end{doc.line_count - 1, line_length(doc, doc.line_count - 1)};
             const double w0 = seconds_now(), c0 = cpu_now();
             const void* none_found = std::memchr(doc.bytes.data(), '\x01', std::size_t(doc.bytes.size()));
             r.floor_wall = seconds_now() - w0;
@@ -799,7 +832,8 @@ FindFigures find_run(const std::string& path, const std::vector<FindCase>& finds
             for (std::size_t k = 0; k < finds.size() && k < max_finds; ++k) {
                 const FindRequest& q = finds[k].request;
                 const double w = seconds_now(), c = cpu_now();
-                r.found[k] = find_text(doc, q, q.down ? 0 : doc.bytes.size()).has_value();
+                view.set_caret(q.down ? TextPosition{0, 0} : end, false);
+                r.found[k] = find_next(view, q);
                 r.wall[k] = seconds_now() - w;
                 r.cpu[k] = cpu_now() - c;
             }
@@ -956,22 +990,6 @@ void print_clipboard_case(const std::string& data, int repeat)
 // A file of 1 GB of short lines opened under an address-space limit: what
 // came of it, as the user would see it.
 
-struct LimitOutcome {
-    int opened = 0;
-    char message[512] = {};  // the message box's text, when one was shown
-    int warnings = 0;        // Qt's warnings, and the first of them
-    char first_warning[160] = {};
-};
-
-LimitOutcome* limit_outcome = nullptr;
-
-MessageBoxAnswer recorded_message(QWidget*, const std::string& text, const std::string&, MessageBoxButtons,
-                                  MessageBoxIcon)
-{
-    std::snprintf(limit_outcome->message, sizeof limit_outcome->message, "%s", text.c_str());
-    return MB_OK;
-}
-
 // Counts Qt's warnings instead of printing them: under the limit a screen
 // that could not be drawn floods them.
 void count_warning(QtMsgType, const QMessageLogContext&, const QString& text)
@@ -992,9 +1010,7 @@ void count_warning(QtMsgType, const QMessageLogContext&, const QString& text)
     static OffscreenArgs args;
     QApplication application(args.argc, args.argv);
     qInstallMessageHandler(count_warning);
-    PlatformCalls calls = system_platform_calls();
-    calls.message_box = recorded_message;
-    set_platform_calls(calls);
+    answer_message_boxes();
     LineFigures open;
     auto window = open_to_first_screen(path, {}, open);
     if (window) {
