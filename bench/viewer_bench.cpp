@@ -404,10 +404,11 @@ double timed_press(TextView& view, const Press& p)
 }
 
 // Opens the viewer on path in this child and waits for its first screen;
-// a window of `size` when it is given. Fills the open figures.
-std::unique_ptr<ViewerWindow> open_to_first_screen(const std::string& path, QSize size, LineFigures& r)
+// a window of `size` when it is given. Fills the open figures, counted from
+// the application's start at wall time t0 and CPU time c0.
+std::unique_ptr<ViewerWindow> open_to_first_screen(const std::string& path, QSize size, LineFigures& r, double t0,
+                                                   double c0)
 {
-    const double t0 = seconds_now(), c0 = cpu_now();
     auto window = open_viewer_window(path);
     if (!window)
         return window;
@@ -436,10 +437,13 @@ LineFigures line_run(const std::string& path, const std::vector<Press>& presses,
             auto& r = *static_cast<LineFigures*>(result);
             static OffscreenArgs args;
             choose_screen(screen);
+            const double t0 = seconds_now(), c0 = cpu_now();
             QApplication application(args.argc, args.argv);
+            // The wait for the accessibility bus is no part of opening.
+            const double w0 = seconds_now(), wc0 = cpu_now();
             if (!start_accessibility(screen))
                 return;
-            auto window = open_to_first_screen(path, size, r);
+            auto window = open_to_first_screen(path, size, r, t0 + seconds_now() - w0, c0 + cpu_now() - wc0);
             if (!window)
                 return;
             const int64_t events_before = accessibility_events;
@@ -518,7 +522,7 @@ struct LineCase {
     std::string label;
     std::string path, floor_path;  // the case and its plain line of the same length
     std::vector<Press> presses;
-    Screen screen = Screen::offscreen;        // the case's; the floor's is offscreen
+    Screen screen = Screen::offscreen;        // the case's; the floor's the same without accessibility
     QSize size = {};                          // the window's, when not its first
     std::function<void()> write = [] {};      // writes the two files once
 };
@@ -925,7 +929,7 @@ ClipFigures clip_run(const std::string& path, Screen screen)
             choose_screen(screen);
             QApplication application(args.argc, args.argv);
             LineFigures open;
-            auto window = open_to_first_screen(path, {}, open);
+            auto window = open_to_first_screen(path, {}, open, seconds_now(), cpu_now());
             if (!window)
                 return;
             r.screen_kb = open.open_peak_kb;
@@ -1012,7 +1016,7 @@ void count_warning(QtMsgType, const QMessageLogContext&, const QString& text)
     qInstallMessageHandler(count_warning);
     answer_message_boxes();
     LineFigures open;
-    auto window = open_to_first_screen(path, {}, open);
+    auto window = open_to_first_screen(path, {}, open, seconds_now(), cpu_now());
     if (window) {
         timed_press(*window->view(), {"Ctrl+End", Qt::Key_End, ctrl});
         limit_outcome->opened = 1;
