@@ -75,25 +75,12 @@ void trim(Cache& c, int64_t coming = 0)
 void make_marks(ShownLine& shown)
 {
     shown.marks.assign(1, CellMark{});
-    int64_t cell = 0;
-    const char16_t* units = QStringView(shown.text).utf16();
     const int64_t size = shown.text.size();
-    for (int64_t at = 0; at < size;) {
-        // Up to the next mark at once where it is all ASCII (and no mark
-        // rides on its last character); else step by step.
-        const int64_t stop = std::min(at + mark_every, size);
-        const int64_t ascii = stop < size && units[stop] >= 0x80 ? -1 : ascii_line_cells(units + at, units + stop, cell);
-        if (ascii >= 0) {
-            cell = ascii;
-            at = stop;
-        } else
-            while (at < stop) {
-                const CellStep s = step_at(shown.text, at, cell);
-                cell += s.cells;
-                at = s.end;
-            }
-        if (at < size)
-            shown.marks.push_back({at, cell});
+    // Up to the next mark at once where it is all letters; else step by step.
+    for (CellStart at; at.column < size;) {
+        at = cells_walked(shown.text, at, std::min(at.column + mark_every, size));
+        if (at.column < size)
+            shown.marks.push_back({at.column, at.cell});
     }
 }
 
@@ -119,7 +106,7 @@ void make_text(const TextDocument& doc, const LineSpan& span, ShownLine& shown)
         shown.text = std::move(text);
     }
     const char16_t* units = QStringView(shown.text).utf16();
-    shown.one_cell_each = one_cell_each(units + plain, units + shown.text.size());
+    shown.one_cell_each = one_cell_letters(units + plain, units + shown.text.size());
 }
 
 }  // namespace
@@ -176,13 +163,7 @@ int64_t cell_at(const ShownLine& shown, int64_t column)
         return column;
     const auto mark = std::prev(std::upper_bound(shown.marks.begin(), shown.marks.end(), column,
                                                  [](int64_t c, const CellMark& m) { return c < m.column; }));
-    int64_t cell = mark->cell;
-    for (int64_t at = mark->column; at < column;) {
-        const CellStep s = step_at(shown.text, at, cell);
-        cell += s.cells;
-        at = s.end;
-    }
-    return cell;
+    return cells_walked(shown.text, {mark->column, mark->cell}, column).cell;
 }
 
 int64_t column_at(const ShownLine& shown, double cell)

@@ -46,6 +46,34 @@ bool is_wide(char32_t c)
     return at != std::begin(wide) && c <= std::prev(at)->last;
 }
 
+// The letters, as UTF-16 units; what character_cells and QChar::isSpace say
+// of each is checked unit by unit by the tests. The narrow ones hold the
+// tab, which every caller takes first.
+constexpr Range narrow_letters[] = {{0x0000, 0x02FF}, {0x0370, 0x0482}, {0x048A, 0x0590}, {0x1E00, 0x1FFF}};
+constexpr Range wide_letters[] = {{0x309B, 0x4DBF}, {0x4E00, 0xA4CF}, {0xAC00, 0xD7A3}};
+constexpr Range blank_letters[] = {{0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}};
+
+template <std::size_t n>
+bool unit_in(const Range (&ranges)[n], unsigned u)
+{
+    for (const Range& r : ranges)
+        if (u >= r.first && u <= r.last)
+            return true;
+    return false;
+}
+
+// The cells of a letter; 0 for a unit that is not one.
+int letter_cells(unsigned u)
+{
+    return unit_in(narrow_letters, u) ? 1 : unit_in(wide_letters, u) ? 2 : 0;
+}
+
+// A letter or a tab, blank or not as asked.
+bool letter_of(char16_t u, bool blank)
+{
+    return letter_cells(u) > 0 && unit_in(blank_letters, u) == blank;
+}
+
 // The character at column and the columns it takes (2 for a surrogate pair).
 char32_t char_at(QStringView line, int64_t column, int64_t& units)
 {
@@ -191,6 +219,7 @@ bool plain_units(const Unit* begin, const Unit* end)
 struct BlockBits {
     unsigned other = 0;
     unsigned tabs = 0;
+    unsigned wide = 0;  // each of two cells
 };
 
 BlockBits block_bits(const char* p)
@@ -209,37 +238,101 @@ BlockBits block_bits(const char16_t* p)
     const __m128i tabs = _mm_packs_epi16(_mm_cmpeq_epi16(a, tab), _mm_cmpeq_epi16(b, tab));
     return {~unsigned(_mm_movemask_epi8(ascii)) & 0xFFFF, unsigned(_mm_movemask_epi8(tabs))};
 }
+
+// All ones in each unit of v that lies in the range.
+__m128i units_in(__m128i v, const Range& r)
+{
+    if (r.first == r.last)
+        return _mm_cmpeq_epi16(v, _mm_set1_epi16(short(r.first)));
+    const __m128i offset = _mm_sub_epi16(v, _mm_set1_epi16(short(r.first)));
+    const __m128i past = _mm_subs_epu16(offset, _mm_set1_epi16(short(r.last - r.first)));
+    return _mm_cmpeq_epi16(past, _mm_setzero_si128());
+}
+
+// A bit for each of the sixteen units at p that lies in one of the ranges;
+// the ranges after those that hold them all are not looked at.
+template <std::size_t n>
+unsigned bits_in(const char16_t* p, const Range (&ranges)[n])
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    unsigned bits = 0;
+    for (const Range& r : ranges) {
+        bits |= unsigned(_mm_movemask_epi8(_mm_packs_epi16(units_in(a, r), units_in(b, r))));
+        if (bits == 0xFFFF)
+            break;
+    }
+    return bits;
+}
+
+BlockBits letter_block_bits(const char16_t* p)
+{
+    const unsigned narrow = bits_in(p, narrow_letters);
+    const unsigned wide = narrow == 0xFFFF ? 0 : bits_in(p, wide_letters);
+    return {~(narrow | wide) & 0xFFFF, block_bits(p).tabs, wide};
+}
+
+// Most blocks of a long word are letters of one script: tried first.
+constexpr Range common_word_letters[] = {{0x0021, 0x0084}, {0x00A1, 0x02FF}, {0x4E00, 0xA4CF}};
+
+// A bit for each of the sixteen units at p that is a letter or a tab, blank
+// or not as asked.
+unsigned letter_bits_of(const char16_t* p, bool blank)
+{
+    if (!blank)
+        if (const unsigned common = bits_in(p, common_word_letters); common == 0xFFFF)
+            return common;
+    const unsigned letters = bits_in(p, narrow_letters) | bits_in(p, wide_letters);
+    const unsigned blanks = bits_in(p, blank_letters);
+    return letters & (blank ? blanks : ~blanks) & 0xFFFF;
+}
+
+unsigned popcount(unsigned bits)
+{
+    return unsigned(__builtin_popcount(bits));
+}
 #endif
 
 // Sixteen units at a time, a step for each tab: a line of tens of
-// millions of tabs is measured in milliseconds.
-template <class Unit>
-int64_t ascii_cells(const Unit* begin, const Unit* end, int64_t cell)
+// millions of tabs is measured in milliseconds. Of ASCII only, or of
+// letters.
+template <bool letters, class Unit>
+int64_t cells_of_units(const Unit* begin, const Unit* end, int64_t cell)
 {
 #ifdef __SSE2__
     for (; end - begin >= 16; begin += 16) {
-        const BlockBits bits = block_bits(begin);
+        BlockBits bits;
+        if constexpr (letters)
+            bits = letter_block_bits(begin);
+        else
+            bits = block_bits(begin);
         if (bits.other != 0)
             return -1;
         if (bits.tabs == 0xFFFF) {  // indentation: the first to a stop, each after it a whole stop
             cell = ((cell + tab_stop) & ~(tab_stop - 1)) + 15 * tab_stop;
             continue;
         }
-        int plain_from = 0;
+        unsigned plain_from = 0;
         for (unsigned t = bits.tabs; t != 0; t &= t - 1) {
-            const int at = __builtin_ctz(t);
-            cell = (cell + (at - plain_from) + tab_stop) & ~(tab_stop - 1);
+            const unsigned at = unsigned(__builtin_ctz(t));
+            const unsigned wide = bits.wide == 0 ? 0 : popcount((bits.wide & ((1u << at) - 1)) >> plain_from);
+            cell = (cell + (at - plain_from) + wide + tab_stop) & ~(tab_stop - 1);
             plain_from = at + 1;
         }
-        cell += 16 - plain_from;
+        cell += 16 - plain_from + (bits.wide == 0 ? 0 : popcount(bits.wide >> plain_from));
     }
 #endif
     for (; begin != end; ++begin) {
-        const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
-        if (u >= 0x80)
-            return -1;
+        const unsigned u = static_cast<std::make_unsigned_t<Unit>>(*begin);
         // A tab to the next stop; no division, so that the loop stays short.
-        cell = u == u'\t' ? (cell + tab_stop) & ~(tab_stop - 1) : cell + 1;
+        if (u == u'\t') {
+            cell = (cell + tab_stop) & ~(tab_stop - 1);
+            continue;
+        }
+        const int cells = letters ? letter_cells(u) : int(u < 0x80);
+        if (cells == 0)
+            return -1;
+        cell += cells;
     }
     return cell;
 }
@@ -248,12 +341,54 @@ int64_t ascii_cells(const Unit* begin, const Unit* end, int64_t cell)
 
 int64_t ascii_line_cells(const char* begin, const char* end, int64_t cell)
 {
-    return ascii_cells(begin, end, cell);
+    return cells_of_units<false>(begin, end, cell);
 }
 
 int64_t ascii_line_cells(const char16_t* begin, const char16_t* end, int64_t cell)
 {
-    return ascii_cells(begin, end, cell);
+    return cells_of_units<false>(begin, end, cell);
+}
+
+int64_t letter_line_cells(const char16_t* begin, const char16_t* end, int64_t cell)
+{
+    return cells_of_units<true>(begin, end, cell);
+}
+
+bool one_cell_letters(const char16_t* begin, const char16_t* end)
+{
+#ifdef __SSE2__
+    for (; end - begin >= 16; begin += 16)
+        if (const BlockBits bits = letter_block_bits(begin); (bits.other | bits.tabs | bits.wide) != 0)
+            return false;
+#endif
+    for (; begin != end; ++begin)
+        if (*begin == u'\t' || letter_cells(*begin) != 1)
+            return false;
+    return true;
+}
+
+const char16_t* letter_run_end(const char16_t* begin, const char16_t* end, bool blank)
+{
+#ifdef __SSE2__
+    for (; end - begin >= 16; begin += 16)
+        if (const unsigned of = letter_bits_of(begin, blank); of != 0xFFFF)
+            return begin + __builtin_ctz(~of);
+#endif
+    while (begin != end && letter_of(*begin, blank))
+        ++begin;
+    return begin;
+}
+
+const char16_t* letter_run_start(const char16_t* begin, const char16_t* end, bool blank)
+{
+#ifdef __SSE2__
+    for (; end - begin >= 16; end -= 16)
+        if (const unsigned of = letter_bits_of(end - 16, blank); of != 0xFFFF)
+            return end - __builtin_clz(~(of << 16));  // the letters at the block's end
+#endif
+    while (end != begin && letter_of(end[-1], blank))
+        --end;
+    return end;
 }
 
 // One pass that checks and copies, sixteen bytes at a time: a line of tens
@@ -360,16 +495,33 @@ CellStep step_at(QStringView line, int64_t column, int64_t cell)
     return {column, end, cell, end > column ? step_cells(line, column, cell) : 0};
 }
 
+CellStart cells_walked(QStringView line, CellStart from, int64_t stop)
+{
+    // Letters are steps of their own, so a block of them ends at a step
+    // boundary where the line ends or another letter follows.
+    const char16_t* units = line.utf16();
+    if (stop <= line.size() && (stop == line.size() || letter_cells(units[stop]) > 0))
+        if (const int64_t cell = letter_line_cells(units + from.column, units + stop, from.cell); cell >= 0)
+            return {stop, cell};
+    while (from.column < stop) {
+        const CellStep s = step_at(line, from.column, from.cell);
+        if (s.end == from.column)
+            break;  // the line's end
+        from = {s.end, from.cell + s.cells};
+    }
+    return from;
+}
+
 int64_t cells_before(QStringView line, int64_t column)
 {
+    // Blocks of a few hundred units: one that is not all letters costs only
+    // its own walk step by step.
+    constexpr int64_t block = 512;
     column = std::min<int64_t>(column, line.size());
-    int64_t cell = 0;
-    for (int64_t at = 0; at < column;) {
-        const CellStep s = step_at(line, at, cell);
-        cell += s.cells;
-        at = s.end;
-    }
-    return cell;
+    CellStart at;
+    while (at.column < column)
+        at = cells_walked(line, at, std::min(at.column + block, column));
+    return at.cell;
 }
 
 int64_t line_cells(QStringView line)
