@@ -50,7 +50,7 @@ bool is_wide(char32_t c)
 // of each is checked unit by unit by the tests. The narrow ones hold the
 // tab, which every caller takes first.
 constexpr Range narrow_letters[] = {{0x0000, 0x02FF}, {0x0370, 0x0482}, {0x048A, 0x0590}, {0x1E00, 0x1FFF}};
-constexpr Range wide_letters[] = {{0x309B, 0x4DBF}, {0x4E00, 0xA4CF}, {0xAC00, 0xD7A3}};
+constexpr Range wide_letters[] = {{0x4E00, 0xA4CF}, {0xAC00, 0xD7A3}, {0x309B, 0x4DBF}, {0x3041, 0x3096}};
 constexpr Range blank_letters[] = {{0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}};
 
 template <std::size_t n>
