@@ -85,28 +85,36 @@ void make_marks(ShownLine& shown)
 }
 
 // The line's text, and whether it takes a cell a unit. Its start of ASCII
-// without tabs, all of a report's line, is copied as it is checked; only
-// what follows is decoded by the line's encoding, and looked at again.
+// without tabs, all of a report's line, is copied as it is checked, and so
+// are the letters after it in a UTF-8 line; only what follows them is
+// decoded by the line's encoding, and looked at again.
 void make_text(const TextDocument& doc, const LineSpan& span, ShownLine& shown)
 {
     const char* bytes = doc.bytes.data() + span.begin;
     const int64_t size = span.end - span.begin;
     QString text = room_for_units(size);
-    const int64_t plain = widen_one_cell_each(bytes, bytes + size, reinterpret_cast<char16_t*>(text.data()));
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const int64_t plain = widen_one_cell_each(bytes, bytes + size, out);
     if (plain == size) {
         shown.text = std::move(text);
         return;
     }
-    if (plain == 0) {
+    WidenedLetters letters{plain, plain, true};
+    if (encoding_at(doc, span.begin) == LineEncoding::utf8) {
+        const WidenedLetters more = widen_utf8_letters(bytes + plain, bytes + size, out + plain);
+        letters = {plain + more.bytes, plain + more.units, more.one_cell};
+    }
+    if (letters.bytes == 0) {
         give_back_room(std::move(text));
         shown.text = line_text(doc, shown.line);
     } else {
-        text.resize(qsizetype(plain));  // keeps its room: what follows takes no more units than bytes
-        text.append(shown_bytes(doc, span, span.begin + plain, span.end));
+        text.resize(qsizetype(letters.units));  // keeps its room: what follows takes no more units than bytes
+        if (letters.bytes < size)
+            text.append(shown_bytes(doc, span, span.begin + letters.bytes, span.end));
         shown.text = std::move(text);
     }
     const char16_t* units = QStringView(shown.text).utf16();
-    shown.one_cell_each = one_cell_letters(units + plain, units + shown.text.size());
+    shown.one_cell_each = letters.one_cell && one_cell_letters(units + letters.units, units + shown.text.size());
 }
 
 }  // namespace

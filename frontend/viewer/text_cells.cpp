@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -54,8 +55,9 @@ constexpr Range wide_letters[] = {{0x4E00, 0xA4CF}, {0xAC00, 0xD7A3}, {0x309B, 0
 constexpr Range blank_letters[] = {{0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}};
 
 template <std::size_t n>
-bool unit_in(const Range (&ranges)[n], unsigned u)
+[[gnu::always_inline]] inline bool unit_in(const Range (&ranges)[n], unsigned u)
 {
+#pragma GCC unroll 8
     for (const Range& r : ranges)
         if (u >= r.first && u <= r.last)
             return true;
@@ -63,7 +65,7 @@ bool unit_in(const Range (&ranges)[n], unsigned u)
 }
 
 // The cells of a letter; 0 for a unit that is not one.
-int letter_cells(unsigned u)
+[[gnu::always_inline]] inline int letter_cells(unsigned u)
 {
     return unit_in(narrow_letters, u) ? 1 : unit_in(wide_letters, u) ? 2 : 0;
 }
@@ -222,13 +224,13 @@ struct BlockBits {
     unsigned wide = 0;  // each of two cells
 };
 
-BlockBits block_bits(const char* p)
+[[gnu::always_inline]] inline BlockBits block_bits(const char* p)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     return {unsigned(_mm_movemask_epi8(v)), unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))))};
 }
 
-BlockBits block_bits(const char16_t* p)
+[[gnu::always_inline]] inline BlockBits block_bits(const char16_t* p)
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
@@ -240,7 +242,7 @@ BlockBits block_bits(const char16_t* p)
 }
 
 // All ones in each unit of v that lies in the range.
-__m128i units_in(__m128i v, const Range& r)
+[[gnu::always_inline]] inline __m128i units_in(__m128i v, const Range& r)
 {
     if (r.first == r.last)
         return _mm_cmpeq_epi16(v, _mm_set1_epi16(short(r.first)));
@@ -252,11 +254,12 @@ __m128i units_in(__m128i v, const Range& r)
 // A bit for each of the sixteen units at p that lies in one of the ranges;
 // the ranges after those that hold them all are not looked at.
 template <std::size_t n>
-unsigned bits_in(const char16_t* p, const Range (&ranges)[n])
+[[gnu::always_inline]] inline unsigned bits_in(const char16_t* p, const Range (&ranges)[n])
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
     unsigned bits = 0;
+#pragma GCC unroll 8
     for (const Range& r : ranges) {
         bits |= unsigned(_mm_movemask_epi8(_mm_packs_epi16(units_in(a, r), units_in(b, r))));
         if (bits == 0xFFFF)
@@ -265,8 +268,14 @@ unsigned bits_in(const char16_t* p, const Range (&ranges)[n])
     return bits;
 }
 
-BlockBits letter_block_bits(const char16_t* p)
+[[gnu::always_inline]] inline BlockBits letter_block_bits(const char16_t* p)
 {
+    // Most blocks are of one script, of the first range of its kind.
+    const Range first_narrow[] = {narrow_letters[0]}, first_wide[] = {wide_letters[0]};
+    if (bits_in(p, first_narrow) == 0xFFFF)
+        return {0, block_bits(p).tabs, 0};
+    if (bits_in(p, first_wide) == 0xFFFF)
+        return {0, 0, 0xFFFF};
     const unsigned narrow = bits_in(p, narrow_letters);
     const unsigned wide = narrow == 0xFFFF ? 0 : bits_in(p, wide_letters);
     return {~(narrow | wide) & 0xFFFF, block_bits(p).tabs, wide};
@@ -277,7 +286,7 @@ constexpr Range common_word_letters[] = {{0x0021, 0x0084}, {0x00A1, 0x02FF}, {0x
 
 // A bit for each of the sixteen units at p that is a letter or a tab, blank
 // or not as asked.
-unsigned letter_bits_of(const char16_t* p, bool blank)
+[[gnu::always_inline]] inline unsigned letter_bits_of(const char16_t* p, bool blank)
 {
     if (!blank)
         if (const unsigned common = bits_in(p, common_word_letters); common == 0xFFFF)
@@ -289,7 +298,7 @@ unsigned letter_bits_of(const char16_t* p, bool blank)
 
 unsigned popcount(unsigned bits)
 {
-    return unsigned(__builtin_popcount(bits));
+    return bits == 0xFFFF ? 16 : unsigned(__builtin_popcount(bits));  // a block of wide letters: no call
 }
 #endif
 
@@ -406,6 +415,122 @@ int64_t widen_one_cell_each(const char* begin, const char* end, char16_t* out)
     for (; at != end && plain_units(at, at + 1); ++at)
         *out++ = char16_t(static_cast<unsigned char>(*at));
     return at - begin;
+}
+
+namespace {
+
+#ifdef __SSE2__
+// Eight two-byte UTF-8 letters at p, decoded into out; false, with nothing
+// written, where the sixteen bytes are not that.
+[[gnu::always_inline]] inline bool widen_eight_two_byte_letters(const unsigned char* p, char16_t* out)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Each pair a lead 110xxxxx and a continuation 10xxxxxx, little-endian.
+    const __m128i pairs = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xC0E0))), _mm_set1_epi16(short(0x80C0)));
+    if (_mm_movemask_epi8(pairs) != 0xFFFF)
+        return false;
+    const __m128i units = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
+                                       _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
+    __m128i letters = _mm_setzero_si128();
+#pragma GCC unroll 8
+    for (const Range& r : narrow_letters)
+        letters = _mm_or_si128(letters, units_in(units, r));
+    if (_mm_movemask_epi8(letters) != 0xFFFF)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), units);
+    return true;
+}
+#endif
+
+// The character of the three bytes of valid UTF-8 at the low end of t.
+[[gnu::always_inline]] inline char16_t three_byte_unit(uint64_t t)
+{
+    return char16_t(((t & 0x0F) << 12) | (((t >> 8) & 0x3F) << 6) | ((t >> 16) & 0x3F));
+}
+
+// Four three-byte UTF-8 letters at p (two words of two), decoded into out,
+// their cells added to cells; false, with nothing written, where the twelve
+// bytes are not that. It reads fourteen bytes.
+[[gnu::always_inline]] inline bool widen_four_three_byte_letters(const unsigned char* p, char16_t* out, int64_t& cells)
+{
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 6, 8);
+    constexpr uint64_t form = 0xC0C0F0C0C0F0, two = 0x8080E08080E0;  // a lead 1110xxxx, two 10xxxxxx each
+    if ((a & form) != two || (b & form) != two)
+        return false;
+    const uint64_t four = three_byte_unit(a) | uint64_t(three_byte_unit(a >> 24)) << 16 |
+                          uint64_t(three_byte_unit(b)) << 32 | uint64_t(three_byte_unit(b >> 24)) << 48;
+#ifdef __SSE2__
+    // Most three-byte letters are CJK ideographs: the four looked at at once.
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&four));
+    const bool ideographs = (_mm_movemask_epi8(units_in(v, wide_letters[0])) & 0xFF) == 0xFF;
+#else
+    const bool ideographs = false;
+#endif
+    int sum = 8;
+    if (!ideographs) {
+        sum = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int c = letter_cells(unsigned(four >> (16 * k)) & 0xFFFF);
+            if (c == 0)
+                return false;
+            sum += c;
+        }
+    }
+    std::memcpy(out, &four, sizeof four);
+    cells += sum;
+    return true;
+}
+
+// The character of valid UTF-8 at p, within end, and its bytes; 0 bytes for
+// one beyond the BMP, which is no letter.
+char16_t utf8_unit_at(const unsigned char* p, const unsigned char* end, int& bytes)
+{
+    const unsigned b = p[0];
+    bytes = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 0;
+    if (bytes == 0 || end - p < bytes)
+        return bytes = 0, 0;
+    if (bytes == 1)
+        return char16_t(b);
+    if (bytes == 2)
+        return char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+    return char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+}
+
+}  // namespace
+
+WidenedLetters widen_utf8_letters(const char* begin, const char* end, char16_t* out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(begin);
+    const auto* stop = reinterpret_cast<const unsigned char*>(end);
+    char16_t* o = out;
+    bool one_cell = true;
+    // Each kind of run stays in its own loop while it lasts.
+    while (p != stop) {
+#ifdef __SSE2__
+        for (; stop - p >= 16 && widen_eight_two_byte_letters(p, o); p += 16)
+            o += 8;
+        for (; stop - p >= 16 && plain_block(reinterpret_cast<const char*>(p)); p += 16, o += 16)
+            widen_one_cell_each(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p + 16), o);
+#endif
+        for (int64_t cells = 0; stop - p >= 14 && widen_four_three_byte_letters(p, o, cells); p += 12) {
+            one_cell = one_cell && cells == 4;
+            cells = 0;
+            o += 4;
+        }
+        if (p == stop)
+            break;
+        int bytes = 0;
+        const char16_t u = utf8_unit_at(p, stop, bytes);
+        const int cells = letter_cells(u);
+        if (bytes == 0 || cells == 0)
+            break;
+        one_cell = one_cell && cells == 1 && u != u'\t';
+        *o++ = u;
+        p += bytes;
+    }
+    return {int64_t(p - reinterpret_cast<const unsigned char*>(begin)), int64_t(o - out), one_cell};
 }
 
 bool one_cell_each(const char* begin, const char* end)

@@ -44,6 +44,16 @@ int64_t ascii_line_cells(const char16_t* begin, const char16_t* end, int64_t cel
 int64_t letter_line_cells(const char16_t* begin, const char16_t* end, int64_t cell = 0);
 // Whether every unit is a letter of one cell (no tab): then cell == column.
 bool one_cell_letters(const char16_t* begin, const char16_t* end);
+// Decodes valid UTF-8 from begin into UTF-16 units at out while its
+// characters are letters or tabs, two-byte letters eight at a time; stops
+// at a character boundary. What it took, and whether every unit of it is a
+// letter of one cell.
+struct WidenedLetters {
+    int64_t bytes = 0;
+    int64_t units = 0;
+    bool one_cell = true;
+};
+WidenedLetters widen_utf8_letters(const char* begin, const char* end, char16_t* out);
 // The end of the run of letters and tabs from begin that are all blank as
 // QChar::isSpace has it, or all not, as asked; and the start of such a run
 // that ends at end.

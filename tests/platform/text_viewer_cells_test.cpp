@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -498,6 +499,7 @@ void expect_shown_as_walked(const QString& line, std::size_t points_every = 1)
     const ShownLine& shown = shown_line(doc, 1);
     const QString text = QString::fromStdString("x" + bytes).mid(1);  // a U+FEFF at its start kept
     ASSERT_TRUE(shown.text == text);
+    ASSERT_EQ(shown.one_cell_each, one_cell_letters(QStringView(text).utf16(), QStringView(text).utf16() + text.size()));
     const Walk w = walk_of(text);
     for (std::size_t k = 0; k < w.starts.size(); ++k) {
         ASSERT_EQ(cell_at(shown, w.starts[k]), w.cells[k]) << "column " << w.starts[k];
@@ -660,4 +662,36 @@ TEST(ViewerCells, TabsAmongWideAndNarrowLettersCountedByBlocksAgreeWithTheWalk)
         SCOPED_TRACE(testing::Message() << "round " << round << ", from " << from);
         ASSERT_EQ(letter_line_cells(p, p + line.size(), from), walk_of(line, from).cells.back());
     }
+}
+
+// A UTF-8 line's letters are decoded eight two-byte or four three-byte ones
+// at a time: after any number of ASCII bytes, each kind of character before,
+// inside or after a run of them shows as Qt decodes it and takes the cells
+// the walk gives it.
+TEST(ViewerCells, LettersDecodedInBulkShowAsDecodedOneByOne)
+{
+    const char* runs[] = {"\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xE1\xBA\xA0", "\xEA\xB0\x80",
+                          "\xC3\xA9\xE4\xB8\xAD"};  // é, ж, 中, Ạ (three bytes, one cell), 가, é中
+    const char* others[] = {"",
+                            "\xCC\x81",          // a combining mark of two bytes
+                            "\xE3\x80\x80",      // an ideographic space
+                            "\xEF\xBB\xBF",      // U+FEFF
+                            "\xE2\x80\x8B",      // a zero-width space
+                            "\xF0\x9F\x98\x80",  // four bytes: a surrogate pair
+                            "\xC2\x85",          // a next line: a letter, and blank
+                            "\t", "x"};
+    for (const char* run : runs)
+        for (const char* other : others)
+            for (int ascii = 0; ascii <= 17; ++ascii)
+                for (const int letters : {1, 5, 9, 13}) {
+                    SCOPED_TRACE(testing::Message() << "run " << run << ", other of " << std::strlen(other)
+                                                    << " bytes, " << ascii << " ASCII, " << letters << " letters");
+                    std::string bytes(std::size_t(ascii), 'a');
+                    for (int k = 0; k < letters; ++k)
+                        bytes += run;
+                    bytes += other;
+                    for (int k = 0; k < 9; ++k)
+                        bytes += run;
+                    expect_shown_as_walked(QString::fromStdString(bytes));
+                }
 }
