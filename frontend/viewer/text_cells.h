@@ -45,9 +45,10 @@ int64_t letter_line_cells(const char16_t* begin, const char16_t* end, int64_t ce
 // Whether every unit is a letter of one cell (no tab): then cell == column.
 bool one_cell_letters(const char16_t* begin, const char16_t* end);
 // Decodes valid UTF-8 from begin into UTF-16 units at out while its
-// characters are letters or tabs, two-byte letters eight at a time; stops
-// at a character boundary. What it took, and whether every unit of it is a
-// letter of one cell.
+// characters are letters or tabs, eight two-byte or four three-byte letters
+// at a time, as Qt decodes them; stops at a character boundary. What it
+// took (never more units than bytes), and whether every unit of it is a
+// letter of one cell. A counter of a UTF-8 line's cells may share it.
 struct WidenedLetters {
     int64_t bytes = 0;
     int64_t units = 0;
