@@ -75,51 +75,46 @@ void trim(Cache& c, int64_t coming = 0)
 void make_marks(ShownLine& shown)
 {
     shown.marks.assign(1, CellMark{});
-    int64_t cell = 0;
-    const char16_t* units = QStringView(shown.text).utf16();
     const int64_t size = shown.text.size();
-    for (int64_t at = 0; at < size;) {
-        // Up to the next mark at once where it is all ASCII (and no mark
-        // rides on its last character); else step by step.
-        const int64_t stop = std::min(at + mark_every, size);
-        const int64_t ascii = stop < size && units[stop] >= 0x80 ? -1 : ascii_line_cells(units + at, units + stop, cell);
-        if (ascii >= 0) {
-            cell = ascii;
-            at = stop;
-        } else
-            while (at < stop) {
-                const CellStep s = step_at(shown.text, at, cell);
-                cell += s.cells;
-                at = s.end;
-            }
-        if (at < size)
-            shown.marks.push_back({at, cell});
+    // Up to the next mark at once where it is all letters; else step by step.
+    for (CellStart at; at.column < size;) {
+        at = cells_walked(shown.text, at, std::min(at.column + mark_every, size));
+        if (at.column < size)
+            shown.marks.push_back({at.column, at.cell});
     }
 }
 
 // The line's text, and whether it takes a cell a unit. Its start of ASCII
-// without tabs, all of a report's line, is copied as it is checked; only
-// what follows is decoded by the line's encoding, and looked at again.
+// without tabs, all of a report's line, is copied as it is checked, and so
+// are the letters after it in a UTF-8 line; only what follows them is
+// decoded by the line's encoding, and looked at again.
 void make_text(const TextDocument& doc, const LineSpan& span, ShownLine& shown)
 {
     const char* bytes = doc.bytes.data() + span.begin;
     const int64_t size = span.end - span.begin;
     QString text = room_for_units(size);
-    const int64_t plain = widen_one_cell_each(bytes, bytes + size, reinterpret_cast<char16_t*>(text.data()));
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const int64_t plain = widen_one_cell_each(bytes, bytes + size, out);
     if (plain == size) {
         shown.text = std::move(text);
         return;
     }
-    if (plain == 0) {
+    WidenedLetters letters{plain, plain, true};
+    if (encoding_at(doc, span.begin) == LineEncoding::utf8) {
+        const WidenedLetters more = widen_utf8_letters(bytes + plain, bytes + size, out + plain);
+        letters = {plain + more.bytes, plain + more.units, more.one_cell};
+    }
+    if (letters.bytes == 0) {
         give_back_room(std::move(text));
         shown.text = line_text(doc, shown.line);
     } else {
-        text.resize(qsizetype(plain));  // keeps its room: what follows takes no more units than bytes
-        text.append(shown_bytes(doc, span, span.begin + plain, span.end));
+        text.resize(qsizetype(letters.units));  // keeps its room: what follows takes no more units than bytes
+        if (letters.bytes < size)
+            text.append(shown_bytes(doc, span, span.begin + letters.bytes, span.end));
         shown.text = std::move(text);
     }
     const char16_t* units = QStringView(shown.text).utf16();
-    shown.one_cell_each = one_cell_each(units + plain, units + shown.text.size());
+    shown.one_cell_each = letters.one_cell && one_cell_letters(units + letters.units, units + shown.text.size());
 }
 
 }  // namespace
@@ -176,13 +171,7 @@ int64_t cell_at(const ShownLine& shown, int64_t column)
         return column;
     const auto mark = std::prev(std::upper_bound(shown.marks.begin(), shown.marks.end(), column,
                                                  [](int64_t c, const CellMark& m) { return c < m.column; }));
-    int64_t cell = mark->cell;
-    for (int64_t at = mark->column; at < column;) {
-        const CellStep s = step_at(shown.text, at, cell);
-        cell += s.cells;
-        at = s.end;
-    }
-    return cell;
+    return cells_walked(shown.text, {mark->column, mark->cell}, column).cell;
 }
 
 int64_t column_at(const ShownLine& shown, double cell)

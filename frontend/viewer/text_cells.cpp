@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -44,6 +45,35 @@ bool is_wide(char32_t c)
     const auto at = std::upper_bound(std::begin(wide), std::end(wide), c,
                                      [](char32_t v, const Range& r) { return v < r.first; });
     return at != std::begin(wide) && c <= std::prev(at)->last;
+}
+
+// The letters, as UTF-16 units; what character_cells and QChar::isSpace say
+// of each is checked unit by unit by the tests. The narrow ones hold the
+// tab, which every caller takes first.
+constexpr Range narrow_letters[] = {{0x0000, 0x02FF}, {0x0370, 0x0482}, {0x048A, 0x0590}, {0x1E00, 0x1FFF}};
+constexpr Range wide_letters[] = {{0x4E00, 0xA4CF}, {0xAC00, 0xD7A3}, {0x309B, 0x4DBF}, {0x3041, 0x3096}};
+constexpr Range blank_letters[] = {{0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}};
+
+template <std::size_t n>
+[[gnu::always_inline]] inline bool unit_in(const Range (&ranges)[n], unsigned u)
+{
+#pragma GCC unroll 8
+    for (const Range& r : ranges)
+        if (u >= r.first && u <= r.last)
+            return true;
+    return false;
+}
+
+// The cells of a letter; 0 for a unit that is not one.
+[[gnu::always_inline]] inline int letter_cells(unsigned u)
+{
+    return unit_in(narrow_letters, u) ? 1 : unit_in(wide_letters, u) ? 2 : 0;
+}
+
+// A letter or a tab, blank or not as asked.
+bool letter_of(char16_t u, bool blank)
+{
+    return letter_cells(u) > 0 && unit_in(blank_letters, u) == blank;
 }
 
 // The character at column and the columns it takes (2 for a surrogate pair).
@@ -191,15 +221,16 @@ bool plain_units(const Unit* begin, const Unit* end)
 struct BlockBits {
     unsigned other = 0;
     unsigned tabs = 0;
+    unsigned wide = 0;  // each of two cells
 };
 
-BlockBits block_bits(const char* p)
+[[gnu::always_inline]] inline BlockBits block_bits(const char* p)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     return {unsigned(_mm_movemask_epi8(v)), unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))))};
 }
 
-BlockBits block_bits(const char16_t* p)
+[[gnu::always_inline]] inline BlockBits block_bits(const char16_t* p)
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
@@ -209,37 +240,108 @@ BlockBits block_bits(const char16_t* p)
     const __m128i tabs = _mm_packs_epi16(_mm_cmpeq_epi16(a, tab), _mm_cmpeq_epi16(b, tab));
     return {~unsigned(_mm_movemask_epi8(ascii)) & 0xFFFF, unsigned(_mm_movemask_epi8(tabs))};
 }
+
+// All ones in each unit of v that lies in the range.
+[[gnu::always_inline]] inline __m128i units_in(__m128i v, const Range& r)
+{
+    if (r.first == r.last)
+        return _mm_cmpeq_epi16(v, _mm_set1_epi16(short(r.first)));
+    const __m128i offset = _mm_sub_epi16(v, _mm_set1_epi16(short(r.first)));
+    const __m128i past = _mm_subs_epu16(offset, _mm_set1_epi16(short(r.last - r.first)));
+    return _mm_cmpeq_epi16(past, _mm_setzero_si128());
+}
+
+// A bit for each of the sixteen units at p that lies in one of the ranges;
+// the ranges after those that hold them all are not looked at.
+template <std::size_t n>
+[[gnu::always_inline]] inline unsigned bits_in(const char16_t* p, const Range (&ranges)[n])
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    unsigned bits = 0;
+#pragma GCC unroll 8
+    for (const Range& r : ranges) {
+        bits |= unsigned(_mm_movemask_epi8(_mm_packs_epi16(units_in(a, r), units_in(b, r))));
+        if (bits == 0xFFFF)
+            break;
+    }
+    return bits;
+}
+
+[[gnu::always_inline]] inline BlockBits letter_block_bits(const char16_t* p)
+{
+    // Most blocks are of one script, of the first range of its kind.
+    const Range first_narrow[] = {narrow_letters[0]}, first_wide[] = {wide_letters[0]};
+    if (bits_in(p, first_narrow) == 0xFFFF)
+        return {0, block_bits(p).tabs, 0};
+    if (bits_in(p, first_wide) == 0xFFFF)
+        return {0, 0, 0xFFFF};
+    const unsigned narrow = bits_in(p, narrow_letters);
+    const unsigned wide = narrow == 0xFFFF ? 0 : bits_in(p, wide_letters);
+    return {~(narrow | wide) & 0xFFFF, block_bits(p).tabs, wide};
+}
+
+// Most blocks of a long word are letters of one script: tried first.
+constexpr Range common_word_letters[] = {{0x0021, 0x0084}, {0x00A1, 0x02FF}, {0x4E00, 0xA4CF}};
+
+// A bit for each of the sixteen units at p that is a letter or a tab, blank
+// or not as asked.
+[[gnu::always_inline]] inline unsigned letter_bits_of(const char16_t* p, bool blank)
+{
+    if (!blank)
+        if (const unsigned common = bits_in(p, common_word_letters); common == 0xFFFF)
+            return common;
+    const unsigned letters = bits_in(p, narrow_letters) | bits_in(p, wide_letters);
+    const unsigned blanks = bits_in(p, blank_letters);
+    return letters & (blank ? blanks : ~blanks) & 0xFFFF;
+}
+
+unsigned popcount(unsigned bits)
+{
+    return bits == 0xFFFF ? 16 : unsigned(__builtin_popcount(bits));  // a block of wide letters: no call
+}
 #endif
 
 // Sixteen units at a time, a step for each tab: a line of tens of
-// millions of tabs is measured in milliseconds.
-template <class Unit>
-int64_t ascii_cells(const Unit* begin, const Unit* end, int64_t cell)
+// millions of tabs is measured in milliseconds. Of ASCII only, or of
+// letters.
+template <bool letters, class Unit>
+int64_t cells_of_units(const Unit* begin, const Unit* end, int64_t cell)
 {
 #ifdef __SSE2__
     for (; end - begin >= 16; begin += 16) {
-        const BlockBits bits = block_bits(begin);
+        BlockBits bits;
+        if constexpr (letters)
+            bits = letter_block_bits(begin);
+        else
+            bits = block_bits(begin);
         if (bits.other != 0)
             return -1;
         if (bits.tabs == 0xFFFF) {  // indentation: the first to a stop, each after it a whole stop
             cell = ((cell + tab_stop) & ~(tab_stop - 1)) + 15 * tab_stop;
             continue;
         }
-        int plain_from = 0;
+        unsigned plain_from = 0;
         for (unsigned t = bits.tabs; t != 0; t &= t - 1) {
-            const int at = __builtin_ctz(t);
-            cell = (cell + (at - plain_from) + tab_stop) & ~(tab_stop - 1);
+            const unsigned at = unsigned(__builtin_ctz(t));
+            const unsigned wide = bits.wide == 0 ? 0 : popcount((bits.wide & ((1u << at) - 1)) >> plain_from);
+            cell = (cell + (at - plain_from) + wide + tab_stop) & ~(tab_stop - 1);
             plain_from = at + 1;
         }
-        cell += 16 - plain_from;
+        cell += 16 - plain_from + (bits.wide == 0 ? 0 : popcount(bits.wide >> plain_from));
     }
 #endif
     for (; begin != end; ++begin) {
-        const auto u = static_cast<std::make_unsigned_t<Unit>>(*begin);
-        if (u >= 0x80)
-            return -1;
+        const unsigned u = static_cast<std::make_unsigned_t<Unit>>(*begin);
         // A tab to the next stop; no division, so that the loop stays short.
-        cell = u == u'\t' ? (cell + tab_stop) & ~(tab_stop - 1) : cell + 1;
+        if (u == u'\t') {
+            cell = (cell + tab_stop) & ~(tab_stop - 1);
+            continue;
+        }
+        const int cells = letters ? letter_cells(u) : int(u < 0x80);
+        if (cells == 0)
+            return -1;
+        cell += cells;
     }
     return cell;
 }
@@ -248,12 +350,54 @@ int64_t ascii_cells(const Unit* begin, const Unit* end, int64_t cell)
 
 int64_t ascii_line_cells(const char* begin, const char* end, int64_t cell)
 {
-    return ascii_cells(begin, end, cell);
+    return cells_of_units<false>(begin, end, cell);
 }
 
 int64_t ascii_line_cells(const char16_t* begin, const char16_t* end, int64_t cell)
 {
-    return ascii_cells(begin, end, cell);
+    return cells_of_units<false>(begin, end, cell);
+}
+
+int64_t letter_line_cells(const char16_t* begin, const char16_t* end, int64_t cell)
+{
+    return cells_of_units<true>(begin, end, cell);
+}
+
+bool one_cell_letters(const char16_t* begin, const char16_t* end)
+{
+#ifdef __SSE2__
+    for (; end - begin >= 16; begin += 16)
+        if (const BlockBits bits = letter_block_bits(begin); (bits.other | bits.tabs | bits.wide) != 0)
+            return false;
+#endif
+    for (; begin != end; ++begin)
+        if (*begin == u'\t' || letter_cells(*begin) != 1)
+            return false;
+    return true;
+}
+
+const char16_t* letter_run_end(const char16_t* begin, const char16_t* end, bool blank)
+{
+#ifdef __SSE2__
+    for (; end - begin >= 16; begin += 16)
+        if (const unsigned of = letter_bits_of(begin, blank); of != 0xFFFF)
+            return begin + __builtin_ctz(~of);
+#endif
+    while (begin != end && letter_of(*begin, blank))
+        ++begin;
+    return begin;
+}
+
+const char16_t* letter_run_start(const char16_t* begin, const char16_t* end, bool blank)
+{
+#ifdef __SSE2__
+    for (; end - begin >= 16; end -= 16)
+        if (const unsigned of = letter_bits_of(end - 16, blank); of != 0xFFFF)
+            return end - __builtin_clz(~(of << 16));  // the letters at the block's end
+#endif
+    while (end != begin && letter_of(end[-1], blank))
+        --end;
+    return end;
 }
 
 // One pass that checks and copies, sixteen bytes at a time: a line of tens
@@ -271,6 +415,122 @@ int64_t widen_one_cell_each(const char* begin, const char* end, char16_t* out)
     for (; at != end && plain_units(at, at + 1); ++at)
         *out++ = char16_t(static_cast<unsigned char>(*at));
     return at - begin;
+}
+
+namespace {
+
+#ifdef __SSE2__
+// Eight two-byte UTF-8 letters at p, decoded into out; false, with nothing
+// written, where the sixteen bytes are not that.
+[[gnu::always_inline]] inline bool widen_eight_two_byte_letters(const unsigned char* p, char16_t* out)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Each pair a lead 110xxxxx and a continuation 10xxxxxx, little-endian.
+    const __m128i pairs = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xC0E0))), _mm_set1_epi16(short(0x80C0)));
+    if (_mm_movemask_epi8(pairs) != 0xFFFF)
+        return false;
+    const __m128i units = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
+                                       _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
+    __m128i letters = _mm_setzero_si128();
+#pragma GCC unroll 8
+    for (const Range& r : narrow_letters)
+        letters = _mm_or_si128(letters, units_in(units, r));
+    if (_mm_movemask_epi8(letters) != 0xFFFF)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), units);
+    return true;
+}
+#endif
+
+// The character of the three bytes of valid UTF-8 at the low end of t.
+[[gnu::always_inline]] inline char16_t three_byte_unit(uint64_t t)
+{
+    return char16_t(((t & 0x0F) << 12) | (((t >> 8) & 0x3F) << 6) | ((t >> 16) & 0x3F));
+}
+
+// Four three-byte UTF-8 letters at p (two words of two), decoded into out,
+// their cells added to cells; false, with nothing written, where the twelve
+// bytes are not that. It reads fourteen bytes.
+[[gnu::always_inline]] inline bool widen_four_three_byte_letters(const unsigned char* p, char16_t* out, int64_t& cells)
+{
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 6, 8);
+    constexpr uint64_t form = 0xC0C0F0C0C0F0, two = 0x8080E08080E0;  // a lead 1110xxxx, two 10xxxxxx each
+    if ((a & form) != two || (b & form) != two)
+        return false;
+    const uint64_t four = three_byte_unit(a) | uint64_t(three_byte_unit(a >> 24)) << 16 |
+                          uint64_t(three_byte_unit(b)) << 32 | uint64_t(three_byte_unit(b >> 24)) << 48;
+#ifdef __SSE2__
+    // Most three-byte letters are CJK ideographs: the four looked at at once.
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&four));
+    const bool ideographs = (_mm_movemask_epi8(units_in(v, wide_letters[0])) & 0xFF) == 0xFF;
+#else
+    const bool ideographs = false;
+#endif
+    int sum = 8;
+    if (!ideographs) {
+        sum = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int c = letter_cells(unsigned(four >> (16 * k)) & 0xFFFF);
+            if (c == 0)
+                return false;
+            sum += c;
+        }
+    }
+    std::memcpy(out, &four, sizeof four);
+    cells += sum;
+    return true;
+}
+
+// The character of valid UTF-8 at p, within end, and its bytes; 0 bytes for
+// one beyond the BMP, which is no letter.
+char16_t utf8_unit_at(const unsigned char* p, const unsigned char* end, int& bytes)
+{
+    const unsigned b = p[0];
+    bytes = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 0;
+    if (bytes == 0 || end - p < bytes)
+        return bytes = 0, 0;
+    if (bytes == 1)
+        return char16_t(b);
+    if (bytes == 2)
+        return char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+    return char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+}
+
+}  // namespace
+
+WidenedLetters widen_utf8_letters(const char* begin, const char* end, char16_t* out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(begin);
+    const auto* stop = reinterpret_cast<const unsigned char*>(end);
+    char16_t* o = out;
+    bool one_cell = true;
+    // Each kind of run stays in its own loop while it lasts.
+    while (p != stop) {
+#ifdef __SSE2__
+        for (; stop - p >= 16 && widen_eight_two_byte_letters(p, o); p += 16)
+            o += 8;
+        for (; stop - p >= 16 && plain_block(reinterpret_cast<const char*>(p)); p += 16, o += 16)
+            widen_one_cell_each(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p + 16), o);
+#endif
+        for (int64_t cells = 0; stop - p >= 14 && widen_four_three_byte_letters(p, o, cells); p += 12) {
+            one_cell = one_cell && cells == 4;
+            cells = 0;
+            o += 4;
+        }
+        if (p == stop)
+            break;
+        int bytes = 0;
+        const char16_t u = utf8_unit_at(p, stop, bytes);
+        const int cells = letter_cells(u);
+        if (bytes == 0 || cells == 0)
+            break;
+        one_cell = one_cell && cells == 1 && u != u'\t';
+        *o++ = u;
+        p += bytes;
+    }
+    return {int64_t(p - reinterpret_cast<const unsigned char*>(begin)), int64_t(o - out), one_cell};
 }
 
 bool one_cell_each(const char* begin, const char* end)
@@ -360,16 +620,33 @@ CellStep step_at(QStringView line, int64_t column, int64_t cell)
     return {column, end, cell, end > column ? step_cells(line, column, cell) : 0};
 }
 
+CellStart cells_walked(QStringView line, CellStart from, int64_t stop)
+{
+    // Letters are steps of their own, so a block of them ends at a step
+    // boundary where the line ends or another letter follows.
+    const char16_t* units = line.utf16();
+    if (stop <= line.size() && (stop == line.size() || letter_cells(units[stop]) > 0))
+        if (const int64_t cell = letter_line_cells(units + from.column, units + stop, from.cell); cell >= 0)
+            return {stop, cell};
+    while (from.column < stop) {
+        const CellStep s = step_at(line, from.column, from.cell);
+        if (s.end == from.column)
+            break;  // the line's end
+        from = {s.end, from.cell + s.cells};
+    }
+    return from;
+}
+
 int64_t cells_before(QStringView line, int64_t column)
 {
+    // Blocks of a few hundred units: one that is not all letters costs only
+    // its own walk step by step.
+    constexpr int64_t block = 512;
     column = std::min<int64_t>(column, line.size());
-    int64_t cell = 0;
-    for (int64_t at = 0; at < column;) {
-        const CellStep s = step_at(line, at, cell);
-        cell += s.cells;
-        at = s.end;
-    }
-    return cell;
+    CellStart at;
+    while (at.column < column)
+        at = cells_walked(line, at, std::min(at.column + block, column));
+    return at.cell;
 }
 
 int64_t line_cells(QStringView line)

@@ -33,6 +33,34 @@ int64_t widen_one_cell_each(const char* begin, const char* end, char16_t* out);
 int64_t ascii_line_cells(const char* begin, const char* end, int64_t cell = 0);
 int64_t ascii_line_cells(const char16_t* begin, const char16_t* end, int64_t cell = 0);
 
+// Letters here are the characters known without a table to be each a step
+// of their own, with the cells they take: ASCII, the Latin, Greek, Cyrillic
+// and Armenian blocks below the combining marks (a cell each), CJK
+// ideographs, kana and Hangul syllables (two cells each); signs and digits
+// of those blocks too. No mark, zero-width character or surrogate is one,
+// so that a line of millions of them is measured and walked in bulk.
+// The cells of units that are all letters or tabs, from `cell` on; -1 when
+// one is not.
+int64_t letter_line_cells(const char16_t* begin, const char16_t* end, int64_t cell = 0);
+// Whether every unit is a letter of one cell (no tab): then cell == column.
+bool one_cell_letters(const char16_t* begin, const char16_t* end);
+// Decodes valid UTF-8 from begin into UTF-16 units at out while its
+// characters are letters or tabs, eight two-byte or four three-byte letters
+// at a time, as Qt decodes them; stops at a character boundary. What it
+// took (never more units than bytes), and whether every unit of it is a
+// letter of one cell. A counter of a UTF-8 line's cells may share it.
+struct WidenedLetters {
+    int64_t bytes = 0;
+    int64_t units = 0;
+    bool one_cell = true;
+};
+WidenedLetters widen_utf8_letters(const char* begin, const char* end, char16_t* out);
+// The end of the run of letters and tabs from begin that are all blank as
+// QChar::isSpace has it, or all not, as asked; and the start of such a run
+// that ends at end.
+const char16_t* letter_run_end(const char16_t* begin, const char16_t* end, bool blank);
+const char16_t* letter_run_start(const char16_t* begin, const char16_t* end, bool blank);
+
 // The column after the step that starts at column (the line's length at most).
 int64_t next_step(QStringView line, int64_t column);
 // The start of the step before column (0 at least).
@@ -59,6 +87,10 @@ struct CellStart {
 };
 // The same, walking from a known step boundary at or before the cell.
 int64_t column_at_cell_from(QStringView line, CellStart from, double cell);
+// From the step boundary `from`, the walk over the steps until one ends at
+// or past stop: where it stands then (a step boundary) and its cell. A
+// block of letters is taken at once.
+CellStart cells_walked(QStringView line, CellStart from, int64_t stop);
 
 // One step as it is drawn: its columns [begin, end), the cell where it
 // starts and the cells it takes.

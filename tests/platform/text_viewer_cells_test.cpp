@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -19,6 +20,7 @@
 #include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/text_cells.h"
 #include "frontend/viewer/text_view.h"
+#include "frontend/viewer/text_words.h"
 #include "tests/platform/viewer_reading.h"
 
 namespace {
@@ -386,4 +388,310 @@ TEST(ViewerCells, AShownLineIsItsTextWhereverItsPlainStartEnds)
         EXPECT_EQ(cells_of(s), cells[line]);
         EXPECT_EQ(column_at(s, double(cells[line])), shown[line].size());
     }
+}
+
+namespace {
+
+// A line as the step-by-step walk has it: each step's start, cell and
+// cells, whether it is blank; the reference for every quicker path.
+struct Walk {
+    std::vector<int64_t> starts;  // and the line's length last
+    std::vector<int64_t> cells;   // the cell of each start
+    std::vector<bool> blank;      // of each step
+};
+
+bool blank_step(QStringView line, int64_t at)
+{
+    at = step_character(line, at);
+    if (at >= line.size())
+        return false;
+    if (line[at].isHighSurrogate() && at + 1 < line.size() && line[at + 1].isLowSurrogate())
+        return QChar::isSpace(QChar::surrogateToUcs4(line[at], line[at + 1]));
+    return line[at].isSpace();
+}
+
+Walk walk_of(QStringView line, int64_t cell = 0)
+{
+    Walk w;
+    for (int64_t at = 0; at < line.size();) {
+        const CellStep s = step_at(line, at, cell);
+        w.starts.push_back(at);
+        w.cells.push_back(cell);
+        w.blank.push_back(blank_step(line, at));
+        cell += s.cells;
+        at = s.end;
+    }
+    w.starts.push_back(line.size());
+    w.cells.push_back(cell);
+    return w;
+}
+
+// The step that holds column (the last at the line's end).
+std::size_t step_of(const Walk& w, int64_t column)
+{
+    const auto after = std::upper_bound(w.starts.begin(), w.starts.end(), column);
+    return std::size_t(after - w.starts.begin()) - 1;
+}
+
+int64_t walked_cells_before(const Walk& w, int64_t column)
+{
+    const std::size_t k = step_of(w, column);
+    return w.starts[k] == column ? w.cells[k] : w.cells[k + 1];
+}
+
+int64_t walked_next_word_start(const Walk& w, int64_t column)
+{
+    std::size_t k = step_of(w, column);
+    const std::size_t n = w.blank.size();
+    while (k < n && !w.blank[k])
+        ++k;
+    while (k < n && w.blank[k])
+        ++k;
+    return w.starts[k];
+}
+
+int64_t walked_previous_word_start(const Walk& w, int64_t column)
+{
+    std::size_t k = step_of(w, column);
+    while (k > 0 && w.blank[k - 1])
+        --k;
+    while (k > 0 && !w.blank[k - 1])
+        --k;
+    return w.starts[k];
+}
+
+ColumnRun walked_word_at(const Walk& w, int64_t column)
+{
+    const std::size_t n = w.blank.size();
+    if (n == 0)
+        return {};
+    const std::size_t k = std::min(step_of(w, column), n - 1);
+    std::size_t begin = k, end = k;
+    while (begin > 0 && w.blank[begin - 1] == w.blank[k])
+        --begin;
+    while (end < n && w.blank[end] == w.blank[k])
+        ++end;
+    return {w.starts[begin], w.starts[end]};
+}
+
+// Every column's cell and words, by the quick paths and by the walk.
+void expect_as_walked(const QString& line, const Walk& w)
+{
+    for (int64_t column = 0; column <= line.size(); ++column) {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        ASSERT_EQ(cells_before(line, column), walked_cells_before(w, column));
+        ASSERT_EQ(next_word_start(line, column), walked_next_word_start(w, column));
+        ASSERT_EQ(previous_word_start(line, column), walked_previous_word_start(w, column));
+        const ColumnRun word = word_at(line, column), walked = walked_word_at(w, column);
+        ASSERT_EQ(word.begin, walked.begin);
+        ASSERT_EQ(word.end, walked.end);
+    }
+}
+
+// The kept line of a document holding the line agrees with the walk too
+// (a lone surrogate is written to the file as a question mark); a point in
+// a cell is looked up at every so many steps, as each is a walk of its own.
+void expect_shown_as_walked(const QString& line, std::size_t points_every = 1)
+{
+    TextDocument doc;
+    const std::string bytes = line.toStdString();
+    set_bytes(doc, "\n" + bytes);  // not the first line, where a U+FEFF would be the file's own mark
+    const ShownLine& shown = shown_line(doc, 1);
+    const QString text = QString::fromStdString("x" + bytes).mid(1);  // a U+FEFF at its start kept
+    ASSERT_TRUE(shown.text == text);
+    ASSERT_EQ(shown.one_cell_each, one_cell_letters(QStringView(text).utf16(), QStringView(text).utf16() + text.size()));
+    const Walk w = walk_of(text);
+    for (std::size_t k = 0; k < w.starts.size(); ++k) {
+        ASSERT_EQ(cell_at(shown, w.starts[k]), w.cells[k]) << "column " << w.starts[k];
+        if (k % points_every == 0 && k + 1 < w.starts.size() && w.cells[k + 1] > w.cells[k]) {
+            // a point a quarter into its cell
+            ASSERT_EQ(column_at(shown, double(w.cells[k]) + 0.25), w.starts[k]) << "cell " << w.cells[k];
+        }
+    }
+}
+
+enum Kind { not_letter, one_cell_letter, other_letter };  // a letter of two cells, or a tab
+
+struct Piece {
+    const char* name;
+    QString units;
+    Kind kind;
+};
+
+const Piece bases[] = {
+    {"e", "e", one_cell_letter},
+    {"é", QString(QChar(0x00E9)), one_cell_letter},
+    {"Cyrillic", QString(QChar(0x0436)), one_cell_letter},
+    {"Greek", QString(QChar(0x03B1)), one_cell_letter},
+    {"CJK", QString(QChar(0x4E2D)), other_letter},
+    {"Hangul", QString(QChar(0xAC00)), other_letter},
+    {"blank", " ", one_cell_letter},
+    {"no-break space", QString(QChar(0x00A0)), one_cell_letter},
+};
+
+const Piece pieces[] = {
+    {"a combining mark", QString(QChar(0x0301)), not_letter},
+    {"two combining marks", QString(QChar(0x0301)) + QChar(0x0308), not_letter},
+    {"a zero-width space", QString(QChar(0x200B)), not_letter},
+    {"a U+FEFF", QString(QChar(0xFEFF)), not_letter},
+    {"a surrogate pair", emoji, not_letter},
+    {"a lone high surrogate", QString(QChar(0xD83D)), not_letter},
+    {"a lone low surrogate", QString(QChar(0xDE00)), not_letter},
+    {"a cut letter", QString(QChar(0xFFFD)), not_letter},
+    {"an ideographic space", QString(QChar(0x3000)), not_letter},
+    {"an Ogham space", QString(QChar(0x1680)), not_letter},
+    {"a wide letter", QString(QChar(0x4E2D)), other_letter},
+    {"a tab", "\t", other_letter},
+    {"a blank", " ", one_cell_letter},
+    {"a no-break space", QString(QChar(0x00A0)), one_cell_letter},
+    {"a next line", QString(QChar(0x0085)), one_cell_letter},
+    {"an ASCII letter", "x", one_cell_letter},
+};
+
+// Lines of every length about the sixteen units a block looks at.
+const int lengths[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 40};
+
+}  // namespace
+
+// Each UTF-16 unit, as a block of sixteen and alone: a letter, as the bulk
+// paths have it, is a step of its own with the cells and the blank the walk
+// gives it; every other unit is left to the walk.
+TEST(ViewerCells, EachUnitIsALetterOnlyWhereTheWalkAgrees)
+{
+    int letters = 0;
+    for (unsigned u = 0; u <= 0xFFFF; ++u) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << u);
+        const QString line(16, QChar(char16_t(u)));
+        const char16_t* p = QStringView(line).utf16();
+        const Walk w = walk_of(line, 3);
+        const int64_t cells = letter_line_cells(p, p + 16, 3);
+        const bool letter = cells >= 0;
+        letters += letter;
+        ASSERT_EQ(letter_line_cells(p, p + 1, 3), letter ? walk_of(line.left(1), 3).cells.back() : -1);
+        const bool one_cell = u != '\t' && cells == 3 + 16;
+        ASSERT_EQ(one_cell_letters(p, p + 16), one_cell);
+        ASSERT_EQ(one_cell_letters(p, p + 1), one_cell);
+        for (const bool blank : {false, true}) {
+            const bool run = letter && w.blank[0] == blank;
+            ASSERT_EQ(letter_run_end(p, p + 16, blank), run ? p + 16 : p) << blank;
+            ASSERT_EQ(letter_run_start(p, p + 16, blank), run ? p : p + 16) << blank;
+            ASSERT_EQ(letter_run_end(p, p + 1, blank), run ? p + 1 : p) << blank;
+        }
+        if (!letter)
+            continue;
+        ASSERT_EQ(w.starts.size(), 17u) << "each unit is a step of its own";
+        ASSERT_EQ(cells, w.cells.back());
+        for (std::size_t k = 1; k < 16; ++k)
+            ASSERT_EQ(w.blank[k], w.blank[0]);
+    }
+    for (const char16_t u : {u'e', u'\u00e9', u'\u0436', u'\u03b1', u'\u4e2d', u'\uac00', u'\u3042'}) {
+        const QString line(1, QChar(u));
+        EXPECT_GE(letter_line_cells(QStringView(line).utf16(), QStringView(line).utf16() + 1), 1) << "U+" << std::hex << unsigned(u);
+    }
+    EXPECT_GT(letters, 40000) << "ASCII, Latin, Greek, Cyrillic, CJK and Hangul";
+}
+
+// A combining mark, a zero-width or format character, a surrogate pair or a
+// half of one, a cut letter, a wide letter, a tab, a blank: each at every
+// place of a line of letters of each kind, about the edges of a block,
+// lands as the step-by-step walk has it for every column's cell and words.
+TEST(ViewerCells, EachKindOfCharacterInOrAtTheEdgeOfARunOfLettersLandsAsWalked)
+{
+    for (const Piece& base : bases)
+        for (const Piece& piece : pieces)
+            for (const int length : lengths)
+                for (int at = 0; at <= length; ++at) {
+                    SCOPED_TRACE(testing::Message() << piece.name << " at " << at << " of " << length << " "
+                                                    << base.name);
+                    QString line;
+                    for (int k = 0; k < length; ++k)
+                        line += k == at ? piece.units + base.units : base.units;
+                    if (at == length)
+                        line += piece.units;
+                    const Walk w = walk_of(line);
+                    expect_as_walked(line, w);
+                    const char16_t* p = QStringView(line).utf16();
+                    const int64_t cells = letter_line_cells(p, p + line.size());
+                    const Kind kind = std::min(length > 0 ? base.kind : piece.kind, piece.kind, [](Kind a, Kind b) {
+                        return a == not_letter || (b != not_letter && a > b);
+                    });
+                    ASSERT_EQ(cells >= 0, kind != not_letter);
+                    if (cells >= 0) {
+                        ASSERT_EQ(cells, w.cells.back());
+                    }
+                    ASSERT_EQ(one_cell_letters(p, p + line.size()), kind == one_cell_letter);
+                    if (length == 17 || length == 40)
+                        expect_shown_as_walked(line);
+                }
+}
+
+// A long line keeps a mark every few hundred columns, made a block of
+// letters at once: a character of another kind just before, at or after a
+// mark's place moves every mark after it as the walk has it.
+TEST(ViewerCells, MarksOfALongLineOfLettersAgreeWithTheWalkAroundEachMark)
+{
+    const int at_marks[] = {0, 15, 16, 510, 511, 512, 513, 1023, 1024, 1025, 1599};
+    for (const Piece& base : {bases[1], bases[4]})
+        for (const Piece& piece : pieces)
+            for (const int at : at_marks) {
+                SCOPED_TRACE(testing::Message() << piece.name << " at " << at << " of " << base.name);
+                QString line;
+                for (int k = 0; k < 1600; ++k)
+                    line += k == at ? piece.units + base.units : base.units;
+                const Walk w = walk_of(line);
+                expect_shown_as_walked(line, 13);
+                for (std::size_t k = 0; k < w.starts.size(); k += 7)
+                    ASSERT_EQ(cells_before(line, w.starts[k]), w.cells[k]);
+                for (const int64_t column : {int64_t(at), int64_t(at) + 1, int64_t(line.size())})
+                    ASSERT_EQ(previous_word_start(line, column), walked_previous_word_start(w, column));
+            }
+}
+
+// Tabs among letters of one and of two cells, counted sixteen units at a
+// time, agree with the walk from any cell, however many tabs share a block.
+TEST(ViewerCells, TabsAmongWideAndNarrowLettersCountedByBlocksAgreeWithTheWalk)
+{
+    std::mt19937 random(5);
+    const char16_t kinds[] = {u'x', u'\u00e9', u'\u4e2d', u'\t'};
+    for (int round = 0; round < 2000; ++round) {
+        QString line(qsizetype(random() % 70), QChar(u'x'));
+        for (QChar& c : line)
+            c = QChar(kinds[random() % 4]);
+        const int64_t from = int64_t(random() % 9);
+        const char16_t* p = QStringView(line).utf16();
+        SCOPED_TRACE(testing::Message() << "round " << round << ", from " << from);
+        ASSERT_EQ(letter_line_cells(p, p + line.size(), from), walk_of(line, from).cells.back());
+    }
+}
+
+// A UTF-8 line's letters are decoded eight two-byte or four three-byte ones
+// at a time: after any number of ASCII bytes, each kind of character before,
+// inside or after a run of them shows as Qt decodes it and takes the cells
+// the walk gives it.
+TEST(ViewerCells, LettersDecodedInBulkShowAsDecodedOneByOne)
+{
+    const char* runs[] = {"\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xE1\xBA\xA0", "\xEA\xB0\x80",
+                          "\xC3\xA9\xE4\xB8\xAD"};  // é, ж, 中, Ạ (three bytes, one cell), 가, é中
+    const char* others[] = {"",
+                            "\xCC\x81",          // a combining mark of two bytes
+                            "\xE3\x80\x80",      // an ideographic space
+                            "\xEF\xBB\xBF",      // U+FEFF
+                            "\xE2\x80\x8B",      // a zero-width space
+                            "\xF0\x9F\x98\x80",  // four bytes: a surrogate pair
+                            "\xC2\x85",          // a next line: a letter, and blank
+                            "\t", "x"};
+    for (const char* run : runs)
+        for (const char* other : others)
+            for (int ascii = 0; ascii <= 17; ++ascii)
+                for (const int letters : {1, 5, 9, 13}) {
+                    SCOPED_TRACE(testing::Message() << "run " << run << ", other of " << std::strlen(other)
+                                                    << " bytes, " << ascii << " ASCII, " << letters << " letters");
+                    std::string bytes(std::size_t(ascii), 'a');
+                    for (int k = 0; k < letters; ++k)
+                        bytes += run;
+                    bytes += other;
+                    for (int k = 0; k < 9; ++k)
+                        bytes += run;
+                    expect_shown_as_walked(QString::fromStdString(bytes));
+                }
 }

@@ -419,3 +419,56 @@ TEST_F(ViewerMouseKeys, AUFeffTakesNoCellAndGoesWithItsCharacter)
     QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, on({1, 1}));
     EXPECT_EQ(view->selected_text(), QString(feff) + "ab") << "the mark goes with the line's first word";
 }
+
+namespace {
+
+// Words of letters beyond ASCII, long enough for the scan by blocks: accented
+// Latin with a combining mark, Cyrillic, a no-break space, CJK of two cells
+// each, an emoji, then a plain line under them.
+const std::string letters_bytes = [] {
+    std::string s;
+    for (int k = 0; k < 17; ++k)
+        s += "\xC3\xA9";  // é: columns 0-16, a combining acute at 17
+    s += "\xCC\x81";
+    for (int k = 0; k < 16; ++k)
+        s += "\xD0\xB6";  // ж: 18-33
+    s += "\xC2\xA0";      // a no-break space: 34
+    for (int k = 0; k < 17; ++k)
+        s += "\xE4\xB8\xAD";  // 中: 35-51, cells 34-67
+    s += "\xF0\x9F\x98\x80";  // an emoji: 52-53, cells 68-69
+    for (int k = 0; k < 17; ++k)
+        s += "\xC3\xA9";  // 54-70, cells 70-86
+    return s + " ab\r\n" + std::string(100, 'x');  // a blank at 71, a 72, b 73; 90 cells
+}();
+
+}  // namespace
+
+TEST_F(ViewerMouseKeys, WordsOfLettersBeyondAsciiGoAsTheirCharactersDo)
+{
+    open(letters_bytes);
+    const QString e17(17, QChar(0xE9)), zhe16(16, QChar(0x436)), zhong17(17, QChar(0x4E2D));
+    const std::vector<KeyCase> cases = {
+        {"Ctrl+Right over accented and Cyrillic letters to the next word", {0, 0}, {{Qt::Key_Right, ctrl}}, {0, 35}, ""},
+        {"Ctrl+Right over wide letters and an emoji", {0, 35}, {{Qt::Key_Right, ctrl}}, {0, 72}, ""},
+        {"Ctrl+Right in the last word stops at the line's end", {0, 72}, {{Qt::Key_Right, ctrl}}, {0, 74}, ""},
+        {"Ctrl+Left back over them", {0, 72}, {{Qt::Key_Left, ctrl}}, {0, 35}, ""},
+        {"Ctrl+Left over the no-break space and the mark", {0, 35}, {{Qt::Key_Left, ctrl}}, {0, 0}, ""},
+        {"Ctrl+Shift+Left from after the mark", {0, 18}, {{Qt::Key_Left, ctrl_shift}}, {0, 0},
+         e17 + QChar(0x301)},
+        {"Right takes the mark with its letter", {0, 16}, {{Qt::Key_Right, none}}, {0, 18}, ""},
+        {"Shift+End selects the whole line", {0, 0}, {{Qt::Key_End, shift}}, {0, 74},
+         e17 + QChar(0x301) + zhe16 + QChar(0xA0) + zhong17 + emoji + e17 + " ab"},
+        {"Down from the line's end keeps its cell", {0, 74}, {{Qt::Key_Down, none}}, {1, 90}, ""},
+        {"Down from after the emoji", {0, 54}, {{Qt::Key_Down, none}}, {1, 70}, ""},
+        {"Up into the wide letters", {1, 50}, {{Qt::Key_Up, none}}, {0, 43}, ""},
+        {"Up into the Cyrillic letters", {1, 20}, {{Qt::Key_Up, none}}, {0, 21}, ""},
+    };
+    press_each(view, cases);
+
+    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, on({0, 40}));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, on({0, 40}));
+    EXPECT_EQ(view->selected_text(), zhong17 + emoji + e17) << "a double-click on the wide letters";
+    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, on({0, 5}));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, on({0, 5}));
+    EXPECT_EQ(view->selected_text(), e17 + QChar(0x301) + zhe16) << "a double-click on the accented letters";
+}
