@@ -1,8 +1,14 @@
 #include "frontend/viewer/line_drawing.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPaintDevice>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 
 #include "frontend/viewer/text_cells.h"
 
@@ -28,38 +34,166 @@ bool blank(QStringView line, const CellStep& s)
 // would take seconds at every paint.
 constexpr int64_t drawn_units = 16;
 
-void draw_step(QPainter& painter, QStringView line, const CellStep& s, qreal x, qreal baseline, qreal advance)
+// What a step draws: its characters, a soft hyphen as the hyphen it stands
+// for.
+QString step_glyphs(QStringView line, const CellStep& s)
 {
-    if (blank(line, s))
-        return;
+    if (line[s.begin] == QChar(0xAD))
+        return QStringLiteral("-");
     int64_t units = std::min(s.end - s.begin, drawn_units);
     if (units < s.end - s.begin && line[s.begin + units - 1].isHighSurrogate())
         --units;  // never half a pair
-    // A soft hyphen shows as the hyphen it stands for.
-    const QString glyphs = line[s.begin] == QChar(0xAD) ? QStringLiteral("-") : line.mid(s.begin, units).toString();
+    return line.mid(s.begin, units).toString();
+}
+
+// One glyph of a step, as the step's characters shaped alone give it: the
+// font that has it (an index into Shapes::fonts), and where it stands from
+// the step's origin on the baseline.
+struct StepGlyph {
+    int font = 0;
+    quint32 index = 0;
+    QPointF at;
+};
+
+// A step's glyphs and what they take from their origin: their advance, and
+// for one character any ink past it.
+struct StepShape {
+    std::vector<StepGlyph> glyphs;
+    qreal left = 0;
+    qreal right = 0;
+};
+
+// The shapes of the steps drawn lately in one font. Shaping and measuring
+// a character costs microseconds, and a screen holds thousands of them:
+// each is shaped once, and a line's glyphs then go to the painter a font at
+// a time, each at its own cell's place.
+struct Shapes {
+    QFont font;
+    int dpi = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    std::vector<QRawFont> fonts;  // the fallback fonts the glyphs come from
+    QHash<QString, StepShape> steps;
+};
+
+// Enough for every distinct step on a screen of wide letters; past it the
+// shapes are made anew.
+constexpr qsizetype kept_shapes = 20000;
+
+Shapes& shapes_for(const QPainter& painter)
+{
+    static Shapes shapes;
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    if (shapes.steps.size() >= kept_shapes || shapes.dpi != dpi || shapes.direction != painter.layoutDirection() ||
+        shapes.font != painter.font()) {
+        shapes.font = painter.font();
+        shapes.dpi = dpi;
+        shapes.direction = painter.layoutDirection();
+        shapes.fonts.clear();
+        shapes.steps.clear();
+    }
+    return shapes;
+}
+
+int font_index(Shapes& shapes, const QRawFont& font)
+{
+    const auto at = std::find(shapes.fonts.begin(), shapes.fonts.end(), font);
+    if (at != shapes.fonts.end())
+        return int(at - shapes.fonts.begin());
+    shapes.fonts.push_back(font);
+    return int(shapes.fonts.size()) - 1;
+}
+
+// The characters laid out alone, left to right, as drawText would draw
+// them: never reordered or shaped with their neighbours.
+StepShape shape_step(Shapes& shapes, const QString& glyphs, const QPainter& painter)
+{
+    StepShape shape;
     const QFontMetricsF metrics(painter.font());
-    // What the glyphs take from their origin: their advance, and for one
-    // character any ink past it (a glyph with no ink has an empty box). A
-    // letter with a run of marks keeps to its advance: measuring its ink
-    // would cost as much again as drawing it.
-    qreal left = 0, right = metrics.horizontalAdvance(glyphs);
+    // A glyph with no ink has an empty box. A letter with a run of marks
+    // keeps to its advance: measuring its ink would cost as much again as
+    // shaping it.
+    shape.right = metrics.horizontalAdvance(glyphs);
     const QRectF ink = glyphs.size() <= 2 ? metrics.boundingRect(glyphs) : QRectF();
     if (ink.width() > 0) {
-        left = std::min(left, ink.left());
-        right = std::max(right, ink.right());
+        shape.left = std::min(shape.left, ink.left());
+        shape.right = std::max(shape.right, ink.right());
     }
-    const qreal width = right - left;
-    const qreal room = qreal(s.cells) * advance;
+    QTextLayout layout(glyphs, painter.font(), painter.device());
+    QTextOption option;
+    option.setTextDirection(painter.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QPointF baseline(0, line.y() + line.ascent());
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const int font = font_index(shapes, run.rawFont());
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < indexes.size(); ++k)
+            shape.glyphs.push_back({font, indexes[k], positions[k] - baseline});
+    }
+    return shape;
+}
+
+const StepShape& step_shape(Shapes& shapes, const QString& glyphs, const QPainter& painter)
+{
+    auto at = shapes.steps.find(glyphs);
+    if (at == shapes.steps.end())
+        at = shapes.steps.insert(glyphs, shape_step(shapes, glyphs, painter));
+    return *at;
+}
+
+// The glyphs of a line gathered for the painter, one run a font.
+struct GlyphBatch {
+    std::vector<QList<quint32>> indexes;
+    std::vector<QList<QPointF>> positions;
+
+    void add(const StepShape& shape, QPointF origin)
+    {
+        for (const StepGlyph& g : shape.glyphs) {
+            if (std::size_t(g.font) >= indexes.size()) {
+                indexes.resize(g.font + 1);
+                positions.resize(g.font + 1);
+            }
+            indexes[g.font].push_back(g.index);
+            positions[g.font].push_back(origin + g.at);
+        }
+    }
+
+    void draw(QPainter& painter, const Shapes& shapes)
+    {
+        for (std::size_t f = 0; f < indexes.size(); ++f) {
+            if (indexes[f].isEmpty())
+                continue;
+            QGlyphRun run;
+            run.setRawFont(shapes.fonts[f]);
+            run.setGlyphIndexes(indexes[f]);
+            run.setPositions(positions[f]);
+            painter.drawGlyphRun(QPointF(), run);
+            indexes[f].clear();
+            positions[f].clear();
+        }
+    }
+};
+
+// Each glyph within its own cells: centred where it is narrower, gathered
+// with the line's others; wider (a fallback font's glyph often is),
+// narrowed to them at once, so that it never covers the cell after it.
+void draw_step(QPainter& painter, Shapes& shapes, GlyphBatch& batch, const StepShape& shape, qreal x, qreal baseline,
+               qreal room)
+{
+    const qreal width = shape.right - shape.left;
     if (width <= room) {
-        painter.drawText(QPointF(x + (room - width) / 2 - left, baseline), glyphs);
+        batch.add(shape, QPointF(x + (room - width) / 2 - shape.left, baseline));
         return;
     }
-    // Wider than its cells (a fallback font's glyph often is): narrowed to
-    // them, so that it never covers the cell after it.
     painter.save();
     painter.translate(x, baseline);
     painter.scale(room / width, 1);
-    painter.drawText(QPointF(-left, 0), glyphs);
+    GlyphBatch alone;
+    alone.add(shape, QPointF(-shape.left, 0));
+    alone.draw(painter, shapes);
     painter.restore();
 }
 
@@ -70,6 +204,8 @@ void draw_line_glyphs(QPainter& painter, const ShownLine& shown, qreal x0, qreal
 {
     const QString& line = shown.text;
     const int64_t last_cell = first_cell + cells;
+    Shapes& shapes = shapes_for(painter);
+    static GlyphBatch batch;
     QString run;
     int64_t run_cell = 0;
     const auto flush = [&] {
@@ -87,10 +223,13 @@ void draw_line_glyphs(QPainter& painter, const ShownLine& shown, qreal x0, qreal
             run += line[s.begin];
         } else {
             flush();
-            draw_step(painter, line, s, x0 + qreal(cell) * advance, baseline, advance);
+            if (!blank(line, s))
+                draw_step(painter, shapes, batch, step_shape(shapes, step_glyphs(line, s), painter),
+                          x0 + qreal(cell) * advance, baseline, qreal(s.cells) * advance);
         }
         cell += s.cells;
         at = s.end;
     }
     flush();
+    batch.draw(painter, shapes);
 }
