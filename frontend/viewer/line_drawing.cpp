@@ -1,6 +1,5 @@
 #include "frontend/viewer/line_drawing.h"
 
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPaintDevice>
@@ -8,6 +7,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "frontend/viewer/text_cells.h"
@@ -55,8 +55,8 @@ struct StepGlyph {
     QPointF at;
 };
 
-// A step's glyphs and what they take from their origin: their advance, and
-// for one character any ink past it.
+// A step's glyphs and what they take from their origin: their advance and
+// any ink past it.
 struct StepShape {
     std::vector<StepGlyph> glyphs;
     qreal left = 0;
@@ -72,24 +72,27 @@ struct Shapes {
     int dpi = 0;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     std::vector<QRawFont> fonts;  // the fallback fonts the glyphs come from
-    QHash<QString, StepShape> steps;
+    // Two generations: when the newer fills, the older goes, and a step
+    // found only in the older moves to the newer. What a screen shows stays
+    // shaped however many other letters came before it.
+    QHash<QString, StepShape> newer;
+    QHash<QString, StepShape> older;
 };
 
-// Enough for every distinct step on a screen of wide letters; past it the
-// shapes are made anew.
-constexpr qsizetype kept_shapes = 20000;
+// More than the distinct steps of a screen of wide letters.
+constexpr qsizetype generation_shapes = 10000;
 
 Shapes& shapes_for(const QPainter& painter)
 {
     static Shapes shapes;
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
-    if (shapes.steps.size() >= kept_shapes || shapes.dpi != dpi || shapes.direction != painter.layoutDirection() ||
-        shapes.font != painter.font()) {
+    if (shapes.dpi != dpi || shapes.direction != painter.layoutDirection() || shapes.font != painter.font()) {
         shapes.font = painter.font();
         shapes.dpi = dpi;
         shapes.direction = painter.layoutDirection();
         shapes.fonts.clear();
-        shapes.steps.clear();
+        shapes.newer.clear();
+        shapes.older.clear();
     }
     return shapes;
 }
@@ -108,16 +111,6 @@ int font_index(Shapes& shapes, const QRawFont& font)
 StepShape shape_step(Shapes& shapes, const QString& glyphs, const QPainter& painter)
 {
     StepShape shape;
-    const QFontMetricsF metrics(painter.font());
-    // A glyph with no ink has an empty box. A letter with a run of marks
-    // keeps to its advance: measuring its ink would cost as much again as
-    // shaping it.
-    shape.right = metrics.horizontalAdvance(glyphs);
-    const QRectF ink = glyphs.size() <= 2 ? metrics.boundingRect(glyphs) : QRectF();
-    if (ink.width() > 0) {
-        shape.left = std::min(shape.left, ink.left());
-        shape.right = std::max(shape.right, ink.right());
-    }
     QTextLayout layout(glyphs, painter.font(), painter.device());
     QTextOption option;
     option.setTextDirection(painter.layoutDirection());
@@ -125,23 +118,39 @@ StepShape shape_step(Shapes& shapes, const QString& glyphs, const QPainter& pain
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
+    shape.right = line.horizontalAdvance();
     const QPointF baseline(0, line.y() + line.ascent());
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : line.glyphRuns()) {
         const int font = font_index(shapes, run.rawFont());
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        for (qsizetype k = 0; k < indexes.size(); ++k)
-            shape.glyphs.push_back({font, indexes[k], positions[k] - baseline});
+        for (qsizetype k = 0; k < indexes.size(); ++k) {
+            const QPointF at = positions[k] - baseline;
+            shape.glyphs.push_back({font, indexes[k], at});
+            // The ink of each glyph where it stands: a mark with no advance
+            // of its own, or one set after a letter it has no place on,
+            // reaches past the step's advance (a glyph with no ink has an
+            // empty box).
+            const QRectF ink = run.rawFont().boundingRect(indexes[k]);
+            if (ink.width() > 0) {
+                shape.left = std::min(shape.left, at.x() + ink.left());
+                shape.right = std::max(shape.right, at.x() + ink.right());
+            }
+        }
     }
     return shape;
 }
 
 const StepShape& step_shape(Shapes& shapes, const QString& glyphs, const QPainter& painter)
 {
-    auto at = shapes.steps.find(glyphs);
-    if (at == shapes.steps.end())
-        at = shapes.steps.insert(glyphs, shape_step(shapes, glyphs, painter));
-    return *at;
+    const auto at = shapes.newer.constFind(glyphs);
+    if (at != shapes.newer.cend())
+        return *at;
+    if (shapes.newer.size() >= generation_shapes)
+        shapes.older = std::exchange(shapes.newer, {});
+    const auto old = shapes.older.find(glyphs);
+    StepShape shape = old != shapes.older.end() ? std::move(*old) : shape_step(shapes, glyphs, painter);
+    return *shapes.newer.insert(glyphs, std::move(shape));
 }
 
 // The glyphs of a line gathered for the painter, one run a font.

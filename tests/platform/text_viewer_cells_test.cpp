@@ -206,10 +206,10 @@ TEST(ViewerCells, ALineDrawnWholeShowsItsStepsDrawnEachAlone)
     const char* const lines[] = {
         "\u03b1\u03b2\u03b3 \u03b4\u03b5\u03b6 \u03a9\u03bc\u03ad\u03b3\u03b1",
         "\u05d0\u05d1\u05d2a \u05e9\u05dc\u05d5\u05dd",
-        "e\u0301e\u0301 o\u0308x\u0301",
+        "\u0301e e\u0301e\u0301 o\u0308x\u0301",
         "\u4e2d\u6587 \u5b57x\u4e2d",
         "\u03b1\t\u05e9\t\u4e2d\te\u0301\tx\u03b2",
-        "\ufeff\u03b1\u200b\u03b2 \ufffd\u00ad-\u00e9",
+        "\ufeff\u03b1\u200b\u03b2 \ufffd\u00ad-\u0301\u00e9",
     };
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setPixelSize(16);
