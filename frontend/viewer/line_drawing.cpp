@@ -1,5 +1,6 @@
 #include "frontend/viewer/line_drawing.h"
 
+#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPaintDevice>
@@ -65,13 +66,13 @@ struct StepShape {
 
 // The shapes of the steps drawn lately in one font. Shaping and measuring
 // a character costs microseconds, and a screen holds thousands of them:
-// each is shaped once, and a line's glyphs then go to the painter a font at
-// a time, each at its own cell's place.
+// each is shaped once, alone, and a line's glyphs then go to the painter a
+// few runs at a time, each glyph at its own cell's place.
 struct Shapes {
     QFont font;
     int dpi = 0;
     Qt::LayoutDirection direction = Qt::LeftToRight;
-    std::vector<QRawFont> fonts;  // the fallback fonts the glyphs come from
+    std::vector<QRawFont> fonts;  // those the glyphs come from: the view's and its fallbacks
     // Two generations: when the newer fills, the older goes, and a step
     // found only in the older moves to the newer. What a screen shows stays
     // shaped however many other letters came before it.
@@ -82,9 +83,20 @@ struct Shapes {
 // More than the distinct steps of a screen of wide letters.
 constexpr qsizetype generation_shapes = 10000;
 
-Shapes& shapes_for(const QPainter& painter)
+Shapes& kept_shapes()
 {
     static Shapes shapes;
+    // The fonts go while the application that made them is still there.
+    [[maybe_unused]] static const bool cleared_at_exit = [] {
+        qAddPostRoutine([] { kept_shapes() = Shapes(); });
+        return true;
+    }();
+    return shapes;
+}
+
+Shapes& shapes_for(const QPainter& painter)
+{
+    Shapes& shapes = kept_shapes();
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     if (shapes.dpi != dpi || shapes.direction != painter.layoutDirection() || shapes.font != painter.font()) {
         shapes.font = painter.font();
@@ -153,57 +165,66 @@ const StepShape& step_shape(Shapes& shapes, const QString& glyphs, const QPainte
     return *shapes.newer.insert(glyphs, std::move(shape));
 }
 
-// The glyphs of a line gathered for the painter, one run a font.
+// The glyphs of a line gathered for the painter: a run for each font and
+// each factor that narrows glyphs to their cells (1 where they fit).
 struct GlyphBatch {
-    std::vector<QList<quint32>> indexes;
-    std::vector<QList<QPointF>> positions;
+    struct Run {
+        int font = 0;
+        qreal scale = 1;
+        QList<quint32> indexes;
+        QList<QPointF> positions;  // before the narrowing
+    };
+    std::vector<Run> runs;
 
-    void add(const StepShape& shape, QPointF origin)
+    Run& run_for(int font, qreal scale)
+    {
+        for (Run& r : runs)
+            if (r.font == font && r.scale == scale)
+                return r;
+        runs.push_back({font, scale, {}, {}});
+        return runs.back();
+    }
+
+    // The shape's glyphs narrowed by scale, the first from origin.
+    void add(const StepShape& shape, QPointF origin, qreal scale)
     {
         for (const StepGlyph& g : shape.glyphs) {
-            if (std::size_t(g.font) >= indexes.size()) {
-                indexes.resize(g.font + 1);
-                positions.resize(g.font + 1);
-            }
-            indexes[g.font].push_back(g.index);
-            positions[g.font].push_back(origin + g.at);
+            Run& r = run_for(g.font, scale);
+            r.indexes.push_back(g.index);
+            r.positions.push_back(QPointF(origin.x() / scale + g.at.x(), origin.y() + g.at.y()));
         }
     }
 
     void draw(QPainter& painter, const Shapes& shapes)
     {
-        for (std::size_t f = 0; f < indexes.size(); ++f) {
-            if (indexes[f].isEmpty())
-                continue;
+        for (const Run& r : runs) {
             QGlyphRun run;
-            run.setRawFont(shapes.fonts[f]);
-            run.setGlyphIndexes(indexes[f]);
-            run.setPositions(positions[f]);
+            run.setRawFont(shapes.fonts[r.font]);
+            run.setGlyphIndexes(r.indexes);
+            run.setPositions(r.positions);
+            if (r.scale == 1) {
+                painter.drawGlyphRun(QPointF(), run);
+                continue;
+            }
+            painter.save();
+            painter.scale(r.scale, 1);
             painter.drawGlyphRun(QPointF(), run);
-            indexes[f].clear();
-            positions[f].clear();
+            painter.restore();
         }
+        runs.clear();
     }
 };
 
-// Each glyph within its own cells: centred where it is narrower, gathered
-// with the line's others; wider (a fallback font's glyph often is),
-// narrowed to them at once, so that it never covers the cell after it.
-void draw_step(QPainter& painter, Shapes& shapes, GlyphBatch& batch, const StepShape& shape, qreal x, qreal baseline,
-               qreal room)
+// Each glyph within its own cells: centred where it is narrower; wider (a
+// fallback font's glyph often is), narrowed to them, so that it never
+// covers the cell after it.
+void add_step(GlyphBatch& batch, const StepShape& shape, qreal x, qreal baseline, qreal room)
 {
     const qreal width = shape.right - shape.left;
-    if (width <= room) {
-        batch.add(shape, QPointF(x + (room - width) / 2 - shape.left, baseline));
-        return;
-    }
-    painter.save();
-    painter.translate(x, baseline);
-    painter.scale(room / width, 1);
-    GlyphBatch alone;
-    alone.add(shape, QPointF(-shape.left, 0));
-    alone.draw(painter, shapes);
-    painter.restore();
+    if (width <= room)
+        batch.add(shape, QPointF(x + (room - width) / 2 - shape.left, baseline), 1);
+    else if (room > 0)
+        batch.add(shape, QPointF(x - shape.left * room / width, baseline), room / width);
 }
 
 }  // namespace
@@ -233,8 +254,8 @@ void draw_line_glyphs(QPainter& painter, const ShownLine& shown, qreal x0, qreal
         } else {
             flush();
             if (!blank(line, s))
-                draw_step(painter, shapes, batch, step_shape(shapes, step_glyphs(line, s), painter),
-                          x0 + qreal(cell) * advance, baseline, qreal(s.cells) * advance);
+                add_step(batch, step_shape(shapes, step_glyphs(line, s), painter), x0 + qreal(cell) * advance, baseline,
+                         qreal(s.cells) * advance);
         }
         cell += s.cells;
         at = s.end;
