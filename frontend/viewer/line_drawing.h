@@ -2,6 +2,8 @@
 // at the cell where the caret puts it (text_cells.h), so that a glyph wider
 // or narrower than a cell never moves what follows it. Each glyph is drawn
 // within its own cells: centred where it is narrower, narrowed where wider.
+// Each step is shaped alone, once while it is drawn now and then, so that
+// no letter is reordered or joined with its neighbours.
 #pragma once
 
 #include <QPainter>

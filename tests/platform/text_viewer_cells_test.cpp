@@ -184,6 +184,93 @@ TEST(ViewerCells, EveryGlyphIsDrawnWithinItsOwnCells)
     }
 }
 
+// The largest difference of a colour channel between two images of one size.
+int largest_difference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// Letters other than ASCII go to the painter a line at a time, yet a line
+// drawn whole shows just what its steps show drawn each alone, and each
+// within its own cells: no letter is moved, reordered (Hebrew stays left to
+// right, a cell a letter) or shaped with its neighbours; a tab's cells stay
+// blank. In a fixed-pitch font, and in a wider one whose glyphs are narrowed
+// to small cells or centred in large ones.
+TEST(ViewerCells, ALineDrawnWholeShowsItsStepsDrawnEachAlone)
+{
+    const char* const lines[] = {
+        "\u03b1\u03b2\u03b3 \u03b4\u03b5\u03b6 \u03a9\u03bc\u03ad\u03b3\u03b1",
+        "\u05d0\u05d1\u05d2a \u05e9\u05dc\u05d5\u05dd",
+        "\u0301e e\u0301e\u0301 o\u0308x\u0301",
+        "\u4e2d\u6587 \u5b57x\u4e2d",
+        "\u03b1\t\u05e9\t\u4e2d\te\u0301\tx\u03b2",
+        "\ufeff\u03b1\u200b\u03b2 \ufffd\u00ad-\u0301\u00e9",
+    };
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(16);
+    QFont sans(QStringLiteral("DejaVu Sans"));
+    sans.setPixelSize(24);
+    struct Grid {
+        QFont font;
+        qreal advance;
+    };
+    const Grid grids[] = {{mono, QFontMetricsF(mono).horizontalAdvance(QLatin1Char('0'))}, {sans, 8}, {sans, 40}};
+    for (const char* utf8 : lines) {
+        SCOPED_TRACE(utf8);
+        TextDocument doc;
+        set_bytes(doc, utf8);
+        const ShownLine& shown = shown_line(doc, 0);
+        const QString& text = shown.text;
+        const int64_t cells = cells_of(shown);
+        for (const Grid& grid : grids) {
+            SCOPED_TRACE(grid.advance);
+            const qreal x0 = 2 * grid.advance, baseline = 34;
+            const auto drawn = [&](const auto& draw) {
+                QImage image(int(grid.advance * qreal(cells + 4)), 48, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setFont(grid.font);
+                painter.setPen(Qt::black);
+                draw(painter);
+                return image;
+            };
+            const QImage whole = drawn([&](QPainter& p) { draw_line_glyphs(p, shown, x0, baseline, grid.advance, 0, cells); });
+            std::vector<CellStep> steps;
+            for (int64_t at = 0, cell = 0; at < text.size(); at = steps.back().end, cell += steps.back().cells)
+                steps.push_back(step_at(text, at, cell));
+            const QImage each = drawn([&](QPainter& p) {
+                for (const CellStep& s : steps)
+                    draw_line_glyphs(p, shown, x0, baseline, grid.advance, s.cell, s.cells);
+            });
+            EXPECT_LE(largest_difference(whole, each), 2) << "the line drawn whole as its steps drawn each alone";
+            for (const CellStep& s : steps) {
+                SCOPED_TRACE(s.cell);
+                const QString step = text.mid(s.begin, s.end - s.begin);
+                if (step.size() == 1 && step[0].unicode() < 0x80 && step[0] != QLatin1Char('\t'))
+                    continue;  // ASCII keeps the font's own advance, which only a fixed-pitch font fits to cells
+                const Ink ink = ink_in(drawn([&](QPainter& p) {
+                                           draw_line_glyphs(p, shown, x0, baseline, grid.advance, s.cell, s.cells);
+                                       }),
+                                       QRect(0, 0, int(grid.advance * qreal(cells + 4)), 48));
+                if (step == QLatin1String("\t")) {
+                    EXPECT_EQ(ink.first, -1) << "a tab draws nothing";
+                    continue;
+                }
+                ASSERT_GE(ink.first, 0) << "the step is drawn";
+                EXPECT_GE(ink.first, int(x0 + grid.advance * qreal(s.cell)) - 1) << "nothing in the cells before";
+                EXPECT_LE(ink.last, int(x0 + grid.advance * qreal(s.cell + s.cells)) + 1) << "nothing in the cells after";
+            }
+        }
+    }
+}
+
 // A long line keeps marks of its cells so that a column far along costs a
 // short walk: every answer agrees with a walk from the line's start.
 TEST(ViewerCells, MarksOfALongLineAgreeWithAWalkFromItsStart)
