@@ -18,4 +18,9 @@ if ! read -r -t 30 display <&"${XVFB[0]}"; then
   echo "run_on_xvfb.sh: Xvfb did not start" >&2
   exit 1
 fi
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$@"
+# Under AddressSanitizer: libxkbcommon-x11 hands strndup a keymap name with
+# no NUL after it, which is allowed, but strict string checks read past it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}strict_string_checks=0"
+# No session bus either: the run stays off the desktop's (screen readers'
+# bus included), and D-Bus never starts one of its own for it.
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
