@@ -170,6 +170,10 @@ TEST(ViewerShownLines, KeptLinesAreBoundedByBytes)
     const auto room = [](const ShownLine& s) { return int64_t(s.text.capacity()) * 2 + 4096; };
 
     keep_on_screen(doc, 100, 10);  // none of them
+    TextDocument other;  // what an earlier view asked for last may go once four more were asked for
+    set_bytes(other, "1\n2\n3\n4");
+    for (int64_t line = 0; line < 4; ++line)
+        shown_line(other, line);
     std::vector<int64_t> rooms;
     for (int64_t line = 0; line < 20; ++line) {
         const ShownLine& shown = shown_line(doc, line);
