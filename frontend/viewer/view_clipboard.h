@@ -1,7 +1,9 @@
 // Copying from the view: the clipboard gets the document and the range, and
 // the text is made only when someone asks for it, so that Ctrl+C on a file
 // of any size returns at once. The desktop's primary selection (X11) gets
-// the selection the same way.
+// the selection the same way; while both hold the same range they share one
+// text, made once, and a new range lets it go. When there is no memory for
+// the text, a message says so and the reader gets none.
 #pragma once
 
 #include <memory>

@@ -1,16 +1,19 @@
 // The viewer's first window and its menus, through real keys and clicks:
 // the size a short file opens at, the menu bar's and the right-click menu's
 // entries and keys, the right-click menu from the keyboard at the caret,
-// Copy only with a selection, the primary selection, each key doing its one
+// Copy only with a selection, the primary selection and the one text it
+// shares with the clipboard, a copy without memory, each key doing its one
 // thing once (also from the Find box), Exit, and Ctrl+F taking the selection.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QAccessible>
@@ -87,6 +90,34 @@ QMenu* shown_popup()
             return menu;
     return nullptr;
 }
+
+// Why a check of the primary selection cannot run here.
+std::string no_primary_selection()
+{
+    return "the " + QGuiApplication::platformName().toStdString() +
+           " platform has no primary selection (the suite's X11 run checks it)";
+}
+
+// An address-space limit a little above what the process maps now, lifted
+// again on leaving: an allocation past it fails as one past the memory would.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(int64_t more_bytes)
+    {
+        ::getrlimit(RLIMIT_AS, &before_);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limited = before_;
+        limited.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + more_bytes);
+        EXPECT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &before_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit before_{};
+};
 
 // Waits until the widget's window has the keyboard. (A window counts as
 // active already while a window it owns has the focus, so waiting for that
@@ -393,6 +424,65 @@ TEST_F(ViewerMenus, ASelectionIsAlsoThePrimarySelectionAndLeavesTheClipboard)
     }
     for (const QList<QVariant>& change : changes)
         EXPECT_NE(change.at(0).value<QClipboard::Mode>(), QClipboard::Clipboard);
+    if (!has_primary)
+        GTEST_SKIP() << no_primary_selection();
+}
+
+// After Ctrl+A and Ctrl+C a client that reads the clipboard and then the
+// primary selection gets one text, made once: a large file is not copied
+// twice. A new selection lets that text go; the clipboard still gives what
+// was copied, made again when asked.
+TEST_F(ViewerMenus, TheClipboardAndThePrimarySelectionShareOneTextUntilANewSelection)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        GTEST_SKIP() << no_primary_selection();
+    const std::string rows = numbered_rows("node", 2000, 60);
+    open(rows);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QString copied = clipboard->text();
+    QString primary = clipboard->text(QClipboard::Selection);
+    ASSERT_EQ(copied, lf_text(rows));
+    EXPECT_EQ(primary.constData(), copied.constData()) << "one text for both";
+    EXPECT_EQ(clipboard->text().constData(), copied.constData()) << "made once";
+    primary = QString();
+    EXPECT_FALSE(copied.isDetached()) << "the viewer holds the text while the selection stands";
+
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_TRUE(copied.isDetached()) << "a new selection lets it go";
+    EXPECT_EQ(clipboard->text(QClipboard::Selection), lf_text(rows).chopped(1));
+    EXPECT_EQ(clipboard->text(), lf_text(rows)) << "the clipboard keeps what was copied";
+}
+
+// No memory for the text of a copy: whoever reads the clipboard gets none,
+// the viewer says why once, and it goes on: a smaller copy works.
+TEST_F(ViewerMenus, ACopyWithoutMemoryForItsTextSaysSoOnceAndTheViewerGoesOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer maps its shadow memory past any address-space limit";
+#else
+    const std::string rows = numbered_rows("node", 400000, 98);  // 40 MB; its text takes 80 MB
+    open(rows);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    platform.expect_box({"Cannot copy the selection:\nnot enough memory for its 40000000 bytes", viewer_caption,
+                         MessageBoxButtons::ok, MessageBoxIcon::error, false, MB_OK, {}});
+    {
+        const AddressSpaceLimit limit(int64_t(48) << 20);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString()) << "and is not tried again";
+    }
+    EXPECT_EQ(platform.steps_left(), 1u) << "not told inside the reading";
+    QTest::qWait(0);
+    EXPECT_EQ(platform.steps_left(), 0u);
+    EXPECT_EQ(platform.shown_boxes.size(), 1u) << "told once";
+
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lf_text(rows.substr(0, 100)));
+#endif
 }
 
 // Each key runs its menu entry once: twice would skip a hit or copy twice,

@@ -10,12 +10,17 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "frontend/viewer/shown_line.h"
+#include "frontend/viewer/text_room.h"
 #include "frontend/viewer/viewer_window.h"
 #include "tests/platform/viewer_reading.h"
 #include "tests/support/scripted_platform.h"
@@ -147,6 +152,9 @@ TEST_F(ViewerOnBytes, ABarPastIntMaxCellsReachesTheLongestLinesEnd)
 // Twenty lines of 4 million characters (8 MB each as the view keeps them):
 // off screen they are kept within 64 MB, besides the last four asked for;
 // on screen all stay; one larger than the budget stays while it is asked for.
+// A line may decode into the room of one dropped before, up to twice its
+// size (as an earlier view in the process leaves them): what is kept counts
+// and bounds the rooms its lines take, not their text.
 TEST(ViewerShownLines, KeptLinesAreBoundedByBytes)
 {
     constexpr int64_t chars = 4000000, line_bytes = 2 * chars;
@@ -157,26 +165,43 @@ TEST(ViewerShownLines, KeptLinesAreBoundedByBytes)
     bytes += std::string(std::size_t(40000000), 'z');  // 80 MB kept
     TextDocument doc;
     set_bytes(doc, bytes);
+    give_back_room(QString(qsizetype(2 * chars), QChar(u'x')));
+    // What a kept line takes: its room, and a page for its record.
+    const auto room = [](const ShownLine& s) { return int64_t(s.text.capacity()) * 2 + 4096; };
 
     keep_on_screen(doc, 100, 10);  // none of them
+    TextDocument other;  // what an earlier view asked for last may go once four more were asked for
+    set_bytes(other, "1\n2\n3\n4");
+    for (int64_t line = 0; line < 4; ++line)
+        shown_line(other, line);
+    std::vector<int64_t> rooms;
     for (int64_t line = 0; line < 20; ++line) {
         const ShownLine& shown = shown_line(doc, line);
         ASSERT_EQ(shown.text.size(), chars);
         EXPECT_EQ(shown.text.front(), QChar(char16_t('a' + line)));
-        EXPECT_LE(shown_lines_bytes(), budget + 5 * (line_bytes + 4096)) << "line " << line;
+        rooms.push_back(room(shown));
+        const int64_t last_four = std::accumulate(rooms.end() - std::min<std::ptrdiff_t>(4, std::ssize(rooms)),
+                                                  rooms.end(), int64_t(0));
+        EXPECT_LE(shown_lines_bytes(), std::max(budget, last_four)) << "line " << line;
     }
     EXPECT_GE(shown_lines_bytes(), budget - 2 * line_bytes) << "the budget is used";
 
     keep_on_screen(doc, 0, 20);
-    for (int64_t line = 0; line < 20; ++line)
-        EXPECT_EQ(shown_line(doc, line).text.back(), QChar(char16_t('a' + line)));
-    EXPECT_GE(shown_lines_bytes(), 20 * line_bytes) << "the lines on screen are all kept";
+    int64_t on_screen = 0;
+    for (int64_t line = 0; line < 20; ++line) {
+        const ShownLine& shown = shown_line(doc, line);
+        EXPECT_EQ(shown.text.back(), QChar(char16_t('a' + line)));
+        rooms[std::size_t(line)] = room(shown);
+        on_screen += room(shown) - 4096;
+    }
+    EXPECT_GE(shown_lines_bytes(), on_screen) << "the lines on screen are all kept, counted by their rooms";
 
     keep_on_screen(doc, 100, 10);
     const ShownLine& big = shown_line(doc, 20);
     EXPECT_EQ(big.text.size(), 40000000);
     EXPECT_GE(shown_lines_bytes(), 80000000) << "kept while asked for";
-    EXPECT_LE(shown_lines_bytes(), 80000000 + 4 * (line_bytes + 4096)) << "with the few asked before it";
+    EXPECT_LE(shown_lines_bytes(), room(big) + std::accumulate(rooms.end() - 4, rooms.end(), int64_t(0)))
+        << "with the few asked before it";
     for (int64_t line : {0, 1, 2, 3, 4})
         shown_line(doc, line);
     EXPECT_LT(shown_lines_bytes(), budget) << "dropped once four others were asked for";
