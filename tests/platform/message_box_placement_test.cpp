@@ -206,8 +206,11 @@ QProcessEnvironment on_display(const QString& display, const QString& role)
     environment.insert("DISPLAY", display);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert(role_variable, role);
-    // Leaks of the X libraries are no concern of this test.
-    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    // Under AddressSanitizer: the X libraries' own leaks, and their strndup
+    // of keymap names that end without a zero (legal, but strict string
+    // checks report it), are no concern of this test.
+    environment.insert("ASAN_OPTIONS",
+                       environment.value("ASAN_OPTIONS") + ":detect_leaks=0:strict_string_checks=0");
     return environment;
 }
 
