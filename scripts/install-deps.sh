@@ -13,11 +13,12 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   fonts-dejavu-core
 )
-# The tests on top: GoogleTest, Xvfb for screenshots, clang with libFuzzer
-# for the fuzz targets.
+# The tests on top: GoogleTest, Xvfb for screenshots, openbox and the xcb
+# headers for where message boxes open under a window manager, clang with
+# libFuzzer for the fuzz targets.
 test_packages=(
   libgtest-dev libgmock-dev
-  xvfb xauth
+  xvfb xauth openbox libxcb1-dev
   clang libclang-rt-14-dev
 )
 

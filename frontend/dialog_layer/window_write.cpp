@@ -29,7 +29,9 @@ QStringList items_of(const ControlState& c)
 }
 
 // The rows read the object's items; a sorted list box holds its items in
-// the order it shows them, as it would give them back when read.
+// the order it shows them, as it would give them back when read. Items
+// stored anew are a new list: it starts at its top, then scrolls as far as
+// its selected row needs, never from where the old rows had been.
 void write_list(ControlState& c, ListBox& list)
 {
     if (!c.items_in_window) {
@@ -38,6 +40,7 @@ void write_list(ControlState& c, ListBox& list)
             std::stable_sort(c.items.begin(), c.items.end());
         }
         list.rows()->show_items(c.items, c.item_count);
+        list.scrollToTop();
         c.items_in_window = true;
         fit_list_to_items(list, *c.layout, c.items, c.item_count);
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/box_placement.h"
 #include "platform/gui/line_breaks.h"
 #include "platform/gui/local_wait.h"
 
@@ -63,7 +64,7 @@ int title_width(const QString& title)
 // QMessageBox alone would let both click No.
 class AnswerBox : public QMessageBox {
 public:
-    AnswerBox(QWidget* owner, bool must_answer) : QMessageBox(owner), must_answer_(must_answer)
+    AnswerBox(QWidget* owner, bool must_answer) : QMessageBox(owner), placement_(*this), must_answer_(must_answer)
     {
         if (must_answer_)
             setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
@@ -73,18 +74,21 @@ public:
 protected:
     // QMessageBox sizes itself on showing and on each new layout, for its
     // title too, but with less room than a window manager's frame takes:
-    // widen it each time, and centre it again on its owner.
+    // widen it each time. Placed once it has its size, before it is mapped.
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        if (fit_title() && !event->spontaneous())
-            adjustPosition(parentWidget());
+        fit_title();
+        if (!event->spontaneous())
+            placement_.shown();
     }
     bool event(QEvent* event) override
     {
         const bool handled = QMessageBox::event(event);
         if (event->type() == QEvent::LayoutRequest)
             fit_title();
+        else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            placement_.geometry_changed(event->type() == QEvent::Resize);
         return handled;
     }
     void keyPressEvent(QKeyEvent* event) override
@@ -115,6 +119,7 @@ private:
         return true;
     }
 
+    BoxPlacement placement_;
     bool must_answer_;
 };
 

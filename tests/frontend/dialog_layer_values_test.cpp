@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QLabel>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -359,6 +360,43 @@ TEST_F(PageValues, StoreKeepsTheUsersSelection)
     EXPECT_EQ(w->row(w->selectedItems().first()), 2);
     EXPECT_EQ(integer(ELEMENT_LIST, 1), 3);
     EXPECT_EQ(text(ELEMENT_LIST, PROP_STATE), "31");
+}
+
+// Items stored anew replace the list: it starts at its top, or as far
+// down as its selected row needs, wherever the old rows had been scrolled.
+TEST_F(PageValues, ListStoredAnewStartsAtItsTopOrItsSelectedRow)
+{
+    show();
+    QListView* view = list(ELEMENT_LIST)->view();
+    const auto top_row = [view] {
+        QCoreApplication::processEvents();  // the list lays out its rows
+        return view->indexAt(QPoint(2, 2)).row() + 1;
+    };
+    const auto row_shown = [view](int row) {
+        return view->viewport()->rect().contains(view->visualRect(view->model()->index(row - 1, 0)));
+    };
+    for (int selected : {0, 1, 40}) {
+        SCOPED_TRACE(testing::Message() << "selected row " << selected);
+        ASSERT_TRUE(DLGSTOREINT(page, ELEMENT_LIST, 100, PROP_ITEM_COUNT));
+        for (int n = 1; n <= 100; ++n)
+            ASSERT_TRUE(DLGSTORETEXT(page, ELEMENT_LIST, std::to_string(n), n));
+        top_row();
+        view->scrollToBottom();
+        ASSERT_GT(top_row(), 90);
+
+        ASSERT_TRUE(DLGSTOREINT(page, ELEMENT_LIST, 100, PROP_ITEM_COUNT));
+        for (int n = 1; n <= 100; ++n)
+            ASSERT_TRUE(DLGSTORETEXT(page, ELEMENT_LIST, std::to_string(n + 1000), n));
+        if (selected) {
+            ASSERT_TRUE(DLGSTOREINT(page, ELEMENT_LIST, selected, 1));
+        }
+        if (selected <= 1) {
+            EXPECT_EQ(top_row(), 1);
+        } else {
+            EXPECT_TRUE(row_shown(selected));
+            EXPECT_FALSE(row_shown(selected + 1)) << "scrolled no further than the row needs";
+        }
+    }
 }
 
 TEST_F(PageValues, SortedListOrdersItsItems)

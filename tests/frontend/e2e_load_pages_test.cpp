@@ -4,6 +4,8 @@
 // hand (tests/frontend/e2e_fixture.h).
 #include <cstdio>
 
+#include <QScrollBar>
+
 #include "tests/frontend/e2e_fixture.h"
 
 namespace {
@@ -138,6 +140,27 @@ void browse_three_direction_chain()
     EXPECT_EQ(rows(reaction_page, REACTION_TIME), (Rows{"0."}));
 }
 
+// The user drags a list's scroll bar to its end.
+void scroll_to_end(DialogObject& dialog, int id)
+{
+    ShownList* list = list_of(dialog, id);
+    ASSERT_NE(list, nullptr);
+    QCoreApplication::processEvents();  // the list lays out its rows
+    QScrollBar* bar = list->view()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0) << "list " << id << " has more rows than it shows";
+}
+
+// The row (1-based) drawn at the top of a list's window.
+int first_shown_row(DialogObject& dialog, int id)
+{
+    ShownList* list = list_of(dialog, id);
+    if (!list)
+        return -1;
+    QCoreApplication::processEvents();  // the list lays out its rows
+    return list->view()->indexAt(QPoint(2, 2)).row() + 1;
+}
+
 void expect_main_texts(const std::string& title, const std::string& directory, const std::string& time_step)
 {
     EXPECT_EQ(object_text(main_dialog, PROBLEM_TITLE_TEXT), title);
@@ -228,6 +251,30 @@ TEST_F(LoadAndBrowse, SecondLoadWithFewerNodesAndTwoDirectionsReplacesTheFirst)
         choose_item(reaction_page, EXTREMUM_COMBO, 2);
         EXPECT_EQ(rows(reaction_page, REACTION_VALUES), (Rows{"2.", "0.", "2.", ""}));
         EXPECT_EQ(rows(reaction_page, REACTION_TIME), (Rows{"0.75"}));
+    });
+}
+
+// Each load stores the lists' items anew, so the NODE and ELEMENT lists
+// start at their top again, wherever the user had scrolled them.
+TEST_F(LoadAndBrowse, ListsScrolledToTheirEndStartAtTheTopAfterTheNextLoad)
+{
+    const std::string dir = write_dir("Case80", chain_model(80, 2, 3));
+    run_program([&] {
+        begin_and_pick(dir);
+        ASSERT_TRUE(is_set(loaded_flag));
+        ASSERT_EQ(rows(displacement_page, NODE_LIST).size(), 80u);
+        scroll_to_end(displacement_page, NODE_LIST);
+        EXPECT_GT(first_shown_row(displacement_page, NODE_LIST), 70);
+        click_tab(2);
+        ASSERT_EQ(rows(stress_page, ELEMENT_LIST).size(), 79u);
+        scroll_to_end(stress_page, ELEMENT_LIST);
+        EXPECT_GT(first_shown_row(stress_page, ELEMENT_LIST), 70);
+
+        begin_and_pick(dir);
+        ASSERT_TRUE(is_set(loaded_flag));
+        EXPECT_EQ(first_shown_row(displacement_page, NODE_LIST), 1);
+        click_tab(2);
+        EXPECT_EQ(first_shown_row(stress_page, ELEMENT_LIST), 1);
     });
 }
 
