@@ -106,10 +106,10 @@ std::size_t utf8_sequence_length(const char* bytes, std::size_t available)
 
 Utf8Char utf8_char(const char* bytes, std::size_t available)
 {
-    const std::size_t length = utf8_sequence_length(bytes, available);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const std::size_t length = available == 0 ? 0 : sequence_length(p, p + available);
     if (length == 0)
         return {};
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     char32_t c = length == 1 ? p[0] : p[0] & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k)
         c = (c << 6) | (p[k] & 0x3F);

@@ -52,11 +52,17 @@ constexpr char32_t break_key = 0x110000;
 constexpr char32_t dead_key = 0x110001;
 
 // The text as keys, and for each first q of them their longest proper
-// border, which is where a match goes on from when the next key differs.
+// border, where a match goes on from once whole. Where the key after q
+// differs from the file's, the match goes on from the longest border whose
+// next key differs from that one too (`fallback`; none: from nothing), so
+// that a run of one key falls back in one step.
 struct Pattern {
     std::u32string keys;
     std::vector<std::size_t> border;
+    std::vector<std::size_t> fallback;
 };
+
+constexpr std::size_t none = std::size_t(-1);
 
 struct Matcher {
     const TextDocument* doc = nullptr;
@@ -66,6 +72,11 @@ struct Matcher {
     bool match_case = false;
     char32_t ascii_keys[128] = {};        // each ASCII byte's character as compared
     char32_t windows1252_keys[256] = {};  // each byte's character as compared
+    // Folding: the characters beyond ASCII that fold to a key of the text,
+    // {character, key} in order, and a bit for the low 16 bits of each, so
+    // that most characters are told apart from the text's in one look.
+    std::vector<std::pair<char32_t, char32_t>> folds;
+    std::vector<uint64_t> fold_bits;
     Pattern forward, backward;      // the text's keys, and the same reversed
     ByteFilter starts, ends;        // where a hit can start, and where it can end
     int64_t max_start = 0;          // one past the last possible start
@@ -169,7 +180,7 @@ std::u32string keys_of(const std::u32string& text, bool match_case)
 
 Pattern pattern_of(std::u32string keys)
 {
-    Pattern p{std::move(keys), {}};
+    Pattern p{std::move(keys), {}, {}};
     p.border.assign(p.keys.size() + 1, 0);
     for (std::size_t q = 1, k = 0; q < p.keys.size(); ++q) {
         while (k > 0 && p.keys[q] != p.keys[k])
@@ -177,6 +188,11 @@ Pattern pattern_of(std::u32string keys)
         if (p.keys[q] == p.keys[k])
             ++k;
         p.border[q + 1] = k;
+    }
+    p.fallback.assign(p.keys.size(), none);
+    for (std::size_t q = 1; q < p.keys.size(); ++q) {
+        const std::size_t k = p.border[q];
+        p.fallback[q] = p.keys[k] == p.keys[q] ? p.fallback[k] : k;
     }
     return p;
 }
@@ -248,6 +264,30 @@ std::u32string first_line(const std::u32string& text)
     return text.substr(0, text.find_first_of(U"\r\n"));
 }
 
+void add_folds(Matcher& m, const std::u32string& text)
+{
+    m.fold_bits.assign(1024, 0);
+    for (char32_t c : text)
+        for (char32_t v : same_fold(c))
+            if (v >= 0x80) {
+                m.folds.emplace_back(v, QChar::toCaseFolded(c));
+                m.fold_bits[(v & 0xFFFF) >> 6] |= uint64_t(1) << (v & 63);
+            }
+    std::sort(m.folds.begin(), m.folds.end());
+}
+
+// A character beyond ASCII as compared: dead where it folds to no key of
+// the text, which is as good for the match and costs no folding.
+char32_t key_beyond_ascii(const Matcher& m, char32_t c)
+{
+    if (m.match_case)
+        return c;
+    if ((m.fold_bits[(c & 0xFFFF) >> 6] & (uint64_t(1) << (c & 63))) == 0)
+        return dead_key;
+    const auto at = std::lower_bound(m.folds.begin(), m.folds.end(), std::pair<char32_t, char32_t>{c, 0});
+    return at != m.folds.end() && at->first == c ? at->second : dead_key;
+}
+
 bool prepare(Matcher& m, const TextDocument& doc, const FindRequest& request)
 {
     m.doc = &doc;
@@ -260,8 +300,11 @@ bool prepare(Matcher& m, const TextDocument& doc, const FindRequest& request)
     m.match_case = request.match_case;
     for (int b = 0; b < 128; ++b)
         m.ascii_keys[b] = key_of(char32_t(b), m.match_case);
+    m.ascii_keys['\r'] = m.ascii_keys['\n'] = break_key;  // read as tokens: CR LF is one
     if (!doc.other_lines.empty())
         windows1252_keys(m.windows1252_keys, request.match_case);
+    if (!m.match_case)
+        add_folds(m, text);
     m.forward = pattern_of(keys_of(text, m.match_case));
     m.backward = pattern_of(std::u32string(m.forward.keys.rbegin(), m.forward.keys.rend()));
     m.starts = filter_of(m, first_line(text), false);
@@ -324,7 +367,7 @@ Token high_token_at(const Matcher& m, LineCache& lines, int64_t j)
     if (line && line->encoding == LineEncoding::windows1252)
         return {m.windows1252_keys[static_cast<unsigned char>(m.data[j])], 1};
     if (const Utf8Char c = utf8_char(m.data + j, std::size_t(m.size - j)); c.length > 0)
-        return {key_of(c.code, m.match_case), int64_t(c.length)};
+        return {key_beyond_ascii(m, c.code), int64_t(c.length)};
     if (const int64_t cut = cut_at(m, j, line); cut > 0)
         return {QChar::ReplacementCharacter, cut};
     return {};
@@ -334,7 +377,7 @@ Token token_at(const Matcher& m, LineCache& lines, int64_t j)
 {
     const auto b = static_cast<unsigned char>(m.data[j]);
     if (b == '\r' || b == '\n') {
-        lines.known = false;
+        lines.known = false;  // the next key is another line's
         if (b == '\n' && j > 0 && m.data[j - 1] == '\r')
             return {};  // a CR LF is one break, never met from its LF
         return {break_key, b == '\r' && j + 1 < m.size && m.data[j + 1] == '\n' ? 2 : 1};
@@ -378,9 +421,10 @@ Before token_before(const Matcher& m, LineCache& lines, int64_t p)
 // The next state of a match of q keys when the file shows `key`.
 std::size_t step(const Pattern& p, std::size_t q, char32_t key)
 {
-    while (q > 0 && p.keys[q] != key)
-        q = p.border[q];
-    return p.keys[q] == key ? q + 1 : 0;
+    while (p.keys[q] != key)
+        if ((q = p.fallback[q]) == none)
+            return 0;
+    return q + 1;
 }
 
 #ifdef __SSE2__
@@ -489,7 +533,8 @@ std::optional<FindHit> search_forward(const Matcher& m, int64_t lo, int64_t hi)
             lines.known = false;
         } else if (p >= hi && ++past_hi > count)
             return std::nullopt;
-        const Token t = token_at(m, lines, p);
+        const auto b = static_cast<unsigned char>(m.data[p]);
+        const Token t = b < 0x80 && m.ascii_keys[b] != break_key ? Token{m.ascii_keys[b], 1} : token_at(m, lines, p);
         q = step(m.forward, q, t.key);
         p += t.length;
         if (q == count) {
@@ -522,7 +567,9 @@ std::optional<FindHit> search_backward(const Matcher& m, int64_t lo, int64_t hi)
                 return std::nullopt;
             lines.known = false;
         }
-        const Before t = token_before(m, lines, p);
+        const auto b = static_cast<unsigned char>(m.data[p - 1]);
+        const Before t =
+            b < 0x80 && m.ascii_keys[b] != break_key ? Before{m.ascii_keys[b], p - 1} : token_before(m, lines, p);
         if (t.start < lo)
             return std::nullopt;
         q = step(m.backward, q, t.key);
