@@ -274,6 +274,7 @@ void add_folds(Matcher& m, const std::u32string& text)
                 m.fold_bits[(v & 0xFFFF) >> 6] |= uint64_t(1) << (v & 63);
             }
     std::sort(m.folds.begin(), m.folds.end());
+    m.folds.erase(std::unique(m.folds.begin(), m.folds.end()), m.folds.end());
 }
 
 // A character beyond ASCII as compared: dead where it folds to no key of
@@ -300,7 +301,7 @@ bool prepare(Matcher& m, const TextDocument& doc, const FindRequest& request)
     m.match_case = request.match_case;
     for (int b = 0; b < 128; ++b)
         m.ascii_keys[b] = key_of(char32_t(b), m.match_case);
-    m.ascii_keys['\r'] = m.ascii_keys['\n'] = break_key;  // read as tokens: CR LF is one
+    m.ascii_keys['\r'] = m.ascii_keys['\n'] = break_key;  // bytes read as breaks, not as characters
     if (!doc.other_lines.empty())
         windows1252_keys(m.windows1252_keys, request.match_case);
     if (!m.match_case)
@@ -428,7 +429,9 @@ std::size_t step(const Pattern& p, std::size_t q, char32_t key)
 }
 
 #ifdef __SSE2__
-__m128i in_set(__m128i v, const ByteSet& set)
+// Inlined: a search that falls back to the filter after every few bytes
+// would spend as long in the calls as in the filter.
+[[gnu::always_inline]] inline __m128i in_set(__m128i v, const ByteSet& set)
 {
     if (set.count == 0)
         return _mm_set1_epi8(-1);
@@ -440,7 +443,7 @@ __m128i in_set(__m128i v, const ByteSet& set)
 
 // Of the 16 bytes at `at`, one bit each, those in `near` whose byte `to`
 // further is in `far`.
-unsigned passing16(const ByteFilter& f, const char* at, int64_t to)
+[[gnu::always_inline]] inline unsigned passing16(const ByteFilter& f, const char* at, int64_t to)
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + to));
