@@ -1,6 +1,7 @@
 #include "frontend/viewer/text_find.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -326,12 +327,25 @@ const EncodedLine* other_line_at(const TextDocument& doc, int64_t j)
     return &*std::prev(after);
 }
 
+// What the file shows from j, as one key: a character, a line break (CR LF
+// whole) or a cut letter (U+FFFD); `length` bytes.
+struct Token {
+    char32_t key = dead_key;
+    int64_t length = 1;
+};
+
 // The line a scan is in, looked up at its first byte beyond ASCII (ASCII
 // reads alike in either encoding) and kept until the scan passes a line
-// break or jumps.
+// break or jumps. With it the last character beyond ASCII that the scan
+// read in a UTF-8 line: four bytes decide a character or a cut letter (which
+// ends at a blank or at its line's break), so a run of one is decoded once.
 struct LineCache {
     const EncodedLine* line = nullptr;
     bool known = false;
+    bool has_last = false;
+    const EncodedLine* last_line = nullptr;
+    uint32_t last_bytes = 0;
+    Token last;
 };
 
 const EncodedLine* line_of(const Matcher& m, LineCache& cache, int64_t j)
@@ -352,26 +366,34 @@ int64_t cut_at(const Matcher& m, int64_t j, const EncodedLine* line)
     return cut_letter_bytes(m.data + line->begin, j - line->begin, line->end - line->begin);
 }
 
-// What the file shows from j, as one key: a character, a line break (CR LF
-// whole) or a cut letter (U+FFFD); `length` bytes.
-struct Token {
-    char32_t key = dead_key;
-    int64_t length = 1;
-};
-
 // A byte beyond ASCII at j: a Windows-1252 character, or a UTF-8 one, cut
 // or whole. Anything else (a continuation byte, where a scan starts inside
 // a character) matches nothing.
-Token high_token_at(const Matcher& m, LineCache& lines, int64_t j)
+Token utf8_token_at(const Matcher& m, int64_t j, const EncodedLine* line)
 {
-    const EncodedLine* line = line_of(m, lines, j);
-    if (line && line->encoding == LineEncoding::windows1252)
-        return {m.windows1252_keys[static_cast<unsigned char>(m.data[j])], 1};
     if (const Utf8Char c = utf8_char(m.data + j, std::size_t(m.size - j)); c.length > 0)
         return {key_beyond_ascii(m, c.code), int64_t(c.length)};
     if (const int64_t cut = cut_at(m, j, line); cut > 0)
         return {QChar::ReplacementCharacter, cut};
     return {};
+}
+
+Token high_token_at(const Matcher& m, LineCache& lines, int64_t j)
+{
+    const EncodedLine* line = line_of(m, lines, j);
+    if (line && line->encoding == LineEncoding::windows1252)
+        return {m.windows1252_keys[static_cast<unsigned char>(m.data[j])], 1};
+    if (m.size - j < 4)
+        return utf8_token_at(m, j, line);
+    uint32_t four;
+    std::memcpy(&four, m.data + j, 4);
+    if (!lines.has_last || four != lines.last_bytes || line != lines.last_line) {
+        lines.last = utf8_token_at(m, j, line);
+        lines.last_bytes = four;
+        lines.last_line = line;
+        lines.has_last = true;
+    }
+    return lines.last;
 }
 
 Token token_at(const Matcher& m, LineCache& lines, int64_t j)
