@@ -359,3 +359,30 @@ TEST(ViewerFindText, RepetitiveTextsAreFoundAtTheirPlaces)
         }
     }
 }
+
+// A line break in the text matches a CR LF whole: never from its LF, from
+// whichever offset the search starts, and a hit that ends with a break ends
+// after the LF.
+TEST(ViewerFindText, ACrLfIsOneBreakFromAnyStart)
+{
+    struct Case {
+        const char* text;
+        int64_t from;
+        bool down;
+        int64_t begin, end;
+    };
+    const Case cases[] = {
+        {"\nb", 2, true, 1, 4},  // from the first LF: the only hit is behind, round the end
+        {"\nc", 2, true, 4, 7},  {"\nb", 2, false, 1, 4}, {"\nb", 3, false, 1, 4}, {"\n", 2, true, 4, 6},
+        {"\n", 4, false, 1, 3},  {"b\n", 0, true, 3, 6},  {"b\n", 7, false, 3, 6},
+    };
+    TextDocument doc;
+    set_bytes(doc, "a\r\nb\r\nc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.down ? " down from " : " up from ") + std::to_string(c.from));
+        const auto hit = find_text(doc, {QString::fromUtf8(c.text), false, c.down}, c.from);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->begin, c.begin);
+        EXPECT_EQ(hit->end, c.end);
+    }
+}
