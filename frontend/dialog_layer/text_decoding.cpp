@@ -104,6 +104,31 @@ std::size_t utf8_sequence_length(const char* bytes, std::size_t available)
     return available == 0 ? 0 : sequence_length(p, p + available);
 }
 
+Utf8Char utf8_char(const char* bytes, std::size_t available)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const std::size_t length = available == 0 ? 0 : sequence_length(p, p + available);
+    if (length == 0)
+        return {};
+    char32_t c = length == 1 ? p[0] : p[0] & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+        c = (c << 6) | (p[k] & 0x3F);
+    return {c, length};
+}
+
+void append_utf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+        return;
+    }
+    const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    static constexpr unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(lead[length] | (c >> (6 * (length - 1))));
+    for (int k = length - 2; k >= 0; --k)
+        out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+}
+
 Utf8Start utf8_start(const char* bytes, std::size_t available)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);

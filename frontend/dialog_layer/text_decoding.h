@@ -22,6 +22,17 @@ std::size_t utf8_valid_prefix(const char* bytes, std::size_t size);
 // `available` bytes; 0 when there is none.
 std::size_t utf8_sequence_length(const char* bytes, std::size_t available);
 
+// The well-formed UTF-8 character at bytes, of at most `available` bytes:
+// its code point and length; length 0 when there is none.
+struct Utf8Char {
+    char32_t code = 0;
+    std::size_t length = 0;
+};
+Utf8Char utf8_char(const char* bytes, std::size_t available);
+
+// Appends c as UTF-8: one to four bytes (a lone surrogate as three).
+void append_utf8(std::string& out, char32_t c);
+
 // How a UTF-8 character starts at bytes, `available` of them there: the
 // length its first byte announces (1 for ASCII, 0 for a byte no character
 // starts with) and how many bytes from the first fit a character that exists

@@ -1,6 +1,7 @@
 #include "frontend/viewer/text_find.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -39,40 +40,48 @@ struct ByteSet {
     }
 };
 
-// A part of the searched text between its line breaks.
-struct Segment {
-    std::u32string keys;   // its characters as compared: folded unless case matters
-    std::string utf8;
-    bool replacement = false;  // holds a U+FFFD, which a cut letter shows as
+// Where a hit may lie, looked at before any character is read: the byte at
+// its start (or end) and a second one `offset` bytes further in.
+struct ByteFilter {
+    ByteSet near, far;
+    int64_t offset = 0;
 };
+
+// Keys beyond Unicode: a line break, of the file or of the text, and a place
+// of the file that no character of the text matches.
+constexpr char32_t break_key = 0x110000;
+constexpr char32_t dead_key = 0x110001;
+
+// The text as keys, and for each first q of them their longest proper
+// border, where a match goes on from once whole. Where the key after q
+// differs from the file's, the match goes on from the longest border whose
+// next key differs from that one too (`fallback`; none: from nothing), so
+// that a run of one key falls back in one step.
+struct Pattern {
+    std::u32string keys;
+    std::vector<std::size_t> border;
+    std::vector<std::size_t> fallback;
+};
+
+constexpr std::size_t none = std::size_t(-1);
 
 struct Matcher {
     const TextDocument* doc = nullptr;
     const char* data = nullptr;
     int64_t begin = 0;              // where the text starts: after a byte order mark
     int64_t size = 0;
-    std::vector<Segment> segments;  // one more than the text's line breaks
     bool match_case = false;
-    bool code_points = false;       // UTF-8 lines compared character by character
-    unsigned char utf8_fold[256] = {};
+    char32_t ascii_keys[128] = {};        // each ASCII byte's character as compared
     char32_t windows1252_keys[256] = {};  // each byte's character as compared
-    ByteSet first, last;
-    int64_t last_at = 0;            // where `last` is checked, from a hit's start
+    // Folding: the characters beyond ASCII that fold to a key of the text,
+    // {character, key} in order, and a bit for the low 16 bits of each, so
+    // that most characters are told apart from the text's in one look.
+    std::vector<std::pair<char32_t, char32_t>> folds;
+    std::vector<uint64_t> fold_bits;
+    Pattern forward, backward;      // the text's keys, and the same reversed
+    ByteFilter starts, ends;        // where a hit can start, and where it can end
     int64_t max_start = 0;          // one past the last possible start
 };
-
-void identity_fold(unsigned char* fold)
-{
-    for (int b = 0; b < 256; ++b)
-        fold[b] = static_cast<unsigned char>(b);
-}
-
-void ascii_fold(unsigned char* fold)
-{
-    identity_fold(fold);
-    for (int b = 'A'; b <= 'Z'; ++b)
-        fold[b] = static_cast<unsigned char>(b - 'A' + 'a');
-}
 
 char32_t key_of(char32_t c, bool match_case)
 {
@@ -128,24 +137,12 @@ bool ascii_alone(char32_t c)
     return std::all_of(all.begin(), all.end(), [](char32_t v) { return v < 0x80; });
 }
 
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-        return;
-    }
-    const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    static constexpr unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    out += static_cast<char>(lead[length] | (c >> (6 * (length - 1))));
-    for (int k = length - 2; k >= 0; --k)
-        out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
-}
-
-unsigned char lead_byte(char32_t c)
+// The first or the last byte of c in UTF-8.
+unsigned char end_byte(char32_t c, bool last)
 {
     std::string bytes;
     append_utf8(bytes, c);
-    return static_cast<unsigned char>(bytes.front());
+    return static_cast<unsigned char>(last ? bytes.back() : bytes.front());
 }
 
 // The code points of a text as typed. A U+FEFF stays one (Qt's own UCS-4
@@ -165,32 +162,40 @@ std::u32string code_points_of(const QString& text)
     return out;
 }
 
-// The searched text cut at its line breaks: CR LF, LF and a lone CR each
-// end a segment, as each ends a line of the file.
-std::vector<std::u32string> split_at_breaks(const std::u32string& text)
+// The searched text's keys: CR LF, LF and a lone CR each become one break,
+// as each ends a line of the file.
+std::u32string keys_of(const std::u32string& text, bool match_case)
 {
-    std::vector<std::u32string> parts(1);
+    std::u32string keys;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
         if (c == U'\r' || c == U'\n') {
             if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
                 ++i;
-            parts.emplace_back();
+            keys.push_back(break_key);
         } else
-            parts.back() += c;
+            keys.push_back(key_of(c, match_case));
     }
-    return parts;
+    return keys;
 }
 
-Segment segment_of(const std::u32string& part, bool match_case)
+Pattern pattern_of(std::u32string keys)
 {
-    Segment s;
-    for (char32_t c : part) {
-        s.keys.push_back(key_of(c, match_case));
-        append_utf8(s.utf8, c);
-        s.replacement = s.replacement || c == QChar::ReplacementCharacter;
+    Pattern p{std::move(keys), {}, {}};
+    p.border.assign(p.keys.size() + 1, 0);
+    for (std::size_t q = 1, k = 0; q < p.keys.size(); ++q) {
+        while (k > 0 && p.keys[q] != p.keys[k])
+            k = p.border[k];
+        if (p.keys[q] == p.keys[k])
+            ++k;
+        p.border[q + 1] = k;
     }
-    return s;
+    p.fallback.assign(p.keys.size(), none);
+    for (std::size_t q = 1; q < p.keys.size(); ++q) {
+        const std::size_t k = p.border[q];
+        p.fallback[q] = p.keys[k] == p.keys[q] ? p.fallback[k] : k;
+    }
+    return p;
 }
 
 // The Windows-1252 bytes whose character is compared as `key`.
@@ -203,19 +208,21 @@ void add_windows1252(Matcher& m, ByteSet& set, char32_t key)
             set.add(static_cast<unsigned char>(b));
 }
 
-// The bytes a character can start with in the file, in every encoding and
-// case: for a U+FFFD also the lead of any cut letter.
-void add_starts(Matcher& m, ByteSet& set, char32_t c, char32_t key)
+// The bytes a character can start (or end) with in the file, in every
+// encoding and case: for a U+FFFD also those of any cut letter, which is a
+// lead byte and up to two continuation bytes.
+void add_ends(Matcher& m, ByteSet& set, char32_t c, bool last)
 {
-    add_windows1252(m, set, key);
+    add_windows1252(m, set, key_of(c, m.match_case));
     if (m.match_case)
-        set.add(lead_byte(c));
+        set.add(end_byte(c, last));
     else
         for (char32_t v : same_fold(c))
-            set.add(lead_byte(v));
+            set.add(end_byte(v, last));
     if (c == QChar::ReplacementCharacter)
-        for (int b = 0xC2; b <= 0xF4; ++b)
-            set.add(static_cast<unsigned char>(b));
+        for (int b = last ? 0x80 : 0xC2; b <= 0xF4; ++b)
+            if (b < 0xC0 || b >= 0xC2)
+                set.add(static_cast<unsigned char>(b));
 }
 
 // A character that is one byte in every encoding and case.
@@ -224,31 +231,63 @@ bool one_byte(const Matcher& m, char32_t c)
     return m.match_case ? c < 0x80 : ascii_alone(c);
 }
 
-// The bytes a hit can start with: its first character's, or any line break
-// when the text starts with one. Then a second check further on: where the
-// text's first characters are one byte each, the byte after them starts the
-// next character (or is the last of them), at a fixed place in every hit.
-void first_and_last_bytes(Matcher& m, const std::u32string& text)
+// The filter at one end of a hit, from the characters up to the text's
+// first (or last) line break, nearest first: the bytes that end can be, or
+// any line break when the text has one there. Then a second check further
+// in: where the nearest characters are one byte each, the byte after them
+// belongs to the next character (or is the last of them), at a fixed place
+// in every hit.
+ByteFilter filter_of(Matcher& m, const std::u32string& nearest, bool last)
 {
-    const Segment& s = m.segments.front();
-    const std::size_t length = s.keys.size();
+    ByteFilter f;
+    const std::size_t length = nearest.size();
     if (length == 0) {
-        m.first.add('\r');
-        m.first.add('\n');
+        f.near.add('\r');
+        f.near.add('\n');
     } else
-        add_starts(m, m.first, text[0], s.keys[0]);
+        add_ends(m, f.near, nearest[0], last);
     std::size_t fixed = 0;
-    while (fixed < length && one_byte(m, text[fixed]))
+    while (fixed < length && one_byte(m, nearest[fixed]))
         ++fixed;
     if (fixed == 0) {
-        m.last.any();
-        m.last_at = 0;
-    } else {
-        const std::size_t at = fixed < length ? fixed : fixed - 1;
-        add_starts(m, m.last, text[at], s.keys[at]);
-        m.last_at = int64_t(at);
+        f.far.any();
+        return f;
     }
-    m.max_start = m.size - m.last_at;
+    const std::size_t at = fixed < length ? fixed : fixed - 1;
+    add_ends(m, f.far, nearest[at], last);
+    f.offset = int64_t(at);
+    return f;
+}
+
+// The characters of a text before its first line break.
+std::u32string first_line(const std::u32string& text)
+{
+    return text.substr(0, text.find_first_of(U"\r\n"));
+}
+
+void add_folds(Matcher& m, const std::u32string& text)
+{
+    m.fold_bits.assign(1024, 0);
+    for (char32_t c : text)
+        for (char32_t v : same_fold(c))
+            if (v >= 0x80) {
+                m.folds.emplace_back(v, QChar::toCaseFolded(c));
+                m.fold_bits[(v & 0xFFFF) >> 6] |= uint64_t(1) << (v & 63);
+            }
+    std::sort(m.folds.begin(), m.folds.end());
+    m.folds.erase(std::unique(m.folds.begin(), m.folds.end()), m.folds.end());
+}
+
+// A character beyond ASCII as compared: dead where it folds to no key of
+// the text, which is as good for the match and costs no folding.
+char32_t key_beyond_ascii(const Matcher& m, char32_t c)
+{
+    if (m.match_case)
+        return c;
+    if ((m.fold_bits[(c & 0xFFFF) >> 6] & (uint64_t(1) << (c & 63))) == 0)
+        return dead_key;
+    const auto at = std::lower_bound(m.folds.begin(), m.folds.end(), std::pair<char32_t, char32_t>{c, 0});
+    return at != m.folds.end() && at->first == c ? at->second : dead_key;
 }
 
 bool prepare(Matcher& m, const TextDocument& doc, const FindRequest& request)
@@ -261,42 +300,20 @@ bool prepare(Matcher& m, const TextDocument& doc, const FindRequest& request)
     if (text.empty())
         return false;
     m.match_case = request.match_case;
-    for (const std::u32string& part : split_at_breaks(text))
-        m.segments.push_back(segment_of(part, request.match_case));
-    // Bytes compare as characters do unless a character has a case beyond
-    // ASCII, or is a U+FFFD that a cut letter of any length may show as.
-    const bool bytes_alike = request.match_case || std::all_of(text.begin(), text.end(), ascii_alone);
-    m.code_points = !bytes_alike || std::any_of(m.segments.begin(), m.segments.end(),
-                                                [](const Segment& s) { return s.replacement; });
-    request.match_case ? identity_fold(m.utf8_fold) : ascii_fold(m.utf8_fold);
+    for (int b = 0; b < 128; ++b)
+        m.ascii_keys[b] = key_of(char32_t(b), m.match_case);
+    m.ascii_keys['\r'] = m.ascii_keys['\n'] = break_key;  // bytes read as breaks, not as characters
     if (!doc.other_lines.empty())
         windows1252_keys(m.windows1252_keys, request.match_case);
-    first_and_last_bytes(m, text);
+    if (!m.match_case)
+        add_folds(m, text);
+    m.forward = pattern_of(keys_of(text, m.match_case));
+    m.backward = pattern_of(std::u32string(m.forward.keys.rbegin(), m.forward.keys.rend()));
+    m.starts = filter_of(m, first_line(text), false);
+    const std::u32string reversed(text.rbegin(), text.rend());
+    m.ends = filter_of(m, first_line(reversed), true);
+    m.max_start = m.size - m.starts.offset;
     return true;
-}
-
-// The code point of the valid UTF-8 sequence at i, and its length.
-char32_t code_point_at(const char* data, int64_t i, int& length)
-{
-    const auto b = static_cast<unsigned char>(data[i]);
-    length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? b : b & (0x7F >> length);
-    for (int k = 1; k < length; ++k)
-        c = (c << 6) | (static_cast<unsigned char>(data[i + k]) & 0x3F);
-    return c;
-}
-
-// The end of a run of bytes equal to `bytes` under fold from j, or -1.
-int64_t bytes_at(const Matcher& m, int64_t j, const std::string& bytes, const unsigned char* fold)
-{
-    if (m.size - j < int64_t(bytes.size()))
-        return -1;
-    const auto* d = reinterpret_cast<const unsigned char*>(m.data) + j;
-    const auto* n = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t k = 0; k < bytes.size(); ++k)
-        if (fold[d[k]] != fold[n[k]])
-            return -1;
-    return j + int64_t(bytes.size());
 }
 
 // The line of the file's other lines that holds j, if any.
@@ -310,6 +327,36 @@ const EncodedLine* other_line_at(const TextDocument& doc, int64_t j)
     return &*std::prev(after);
 }
 
+// What the file shows from j, as one key: a character, a line break (CR LF
+// whole) or a cut letter (U+FFFD); `length` bytes.
+struct Token {
+    char32_t key = dead_key;
+    int64_t length = 1;
+};
+
+// The line a scan is in, looked up at its first byte beyond ASCII (ASCII
+// reads alike in either encoding) and kept until the scan passes a line
+// break or jumps. With it the last character beyond ASCII that the scan
+// read in a UTF-8 line: four bytes decide a character or a cut letter (which
+// ends at a blank or at its line's break), so a run of one is decoded once.
+struct LineCache {
+    const EncodedLine* line = nullptr;
+    bool known = false;
+    bool has_last = false;
+    const EncodedLine* last_line = nullptr;
+    uint32_t last_bytes = 0;
+    Token last;
+};
+
+const EncodedLine* line_of(const Matcher& m, LineCache& cache, int64_t j)
+{
+    if (!cache.known || (cache.line && (j < cache.line->begin || j > cache.line->end))) {
+        cache.line = m.doc->other_lines.empty() ? nullptr : other_line_at(*m.doc, j);
+        cache.known = true;
+    }
+    return cache.line;
+}
+
 // The bytes of a letter cut at j, which its line shows as one U+FFFD; 0
 // where there is none.
 int64_t cut_at(const Matcher& m, int64_t j, const EncodedLine* line)
@@ -319,89 +366,94 @@ int64_t cut_at(const Matcher& m, int64_t j, const EncodedLine* line)
     return cut_letter_bytes(m.data + line->begin, j - line->begin, line->end - line->begin);
 }
 
-// A segment in a UTF-8 line, character by character as the line shows them.
-int64_t characters_at(const Matcher& m, int64_t j, const Segment& s, const EncodedLine* line)
+// A byte beyond ASCII at j: a Windows-1252 character, or a UTF-8 one, cut
+// or whole. Anything else (a continuation byte, where a scan starts inside
+// a character) matches nothing.
+Token utf8_token_at(const Matcher& m, int64_t j, const EncodedLine* line)
 {
-    for (char32_t want : s.keys) {
-        if (j >= m.size)
-            return -1;
-        const auto b = static_cast<unsigned char>(m.data[j]);
-        if (b < 0x80) {
-            if (m.utf8_fold[b] != want)
-                return -1;
-            ++j;
-            continue;
-        }
-        if (utf8_sequence_length(m.data + j, std::size_t(m.size - j)) == 0) {
-            const int64_t cut = want == QChar::ReplacementCharacter ? cut_at(m, j, line) : 0;
-            if (cut == 0)
-                return -1;
-            j += cut;
-            continue;
-        }
-        int length = 0;
-        if (key_of(code_point_at(m.data, j, length), m.match_case) != want)
-            return -1;
-        j += length;
-    }
-    return j;
+    if (const Utf8Char c = utf8_char(m.data + j, std::size_t(m.size - j)); c.length > 0)
+        return {key_beyond_ascii(m, c.code), int64_t(c.length)};
+    if (const int64_t cut = cut_at(m, j, line); cut > 0)
+        return {QChar::ReplacementCharacter, cut};
+    return {};
 }
 
-// A segment in a Windows-1252 line: a byte a character.
-int64_t windows1252_at(const Matcher& m, int64_t j, const Segment& s)
+Token high_token_at(const Matcher& m, LineCache& lines, int64_t j)
 {
-    if (m.size - j < int64_t(s.keys.size()))
-        return -1;
-    const auto* d = reinterpret_cast<const unsigned char*>(m.data) + j;
-    for (std::size_t k = 0; k < s.keys.size(); ++k)
-        if (m.windows1252_keys[d[k]] != s.keys[k])
-            return -1;
-    return j + int64_t(s.keys.size());
-}
-
-// A segment at j, in the encoding of the line it lies in.
-int64_t segment_at(const Matcher& m, int64_t j, const Segment& s)
-{
-    if (s.utf8.empty())
-        return j;
-    const EncodedLine* line = m.doc->other_lines.empty() ? nullptr : other_line_at(*m.doc, j);
+    const EncodedLine* line = line_of(m, lines, j);
     if (line && line->encoding == LineEncoding::windows1252)
-        return windows1252_at(m, j, s);
-    return m.code_points ? characters_at(m, j, s, line) : bytes_at(m, j, s.utf8, m.utf8_fold);
-}
-
-// The end of a line break at j, or -1.
-int64_t break_at(const Matcher& m, int64_t j)
-{
-    if (j >= m.size || (m.data[j] != '\r' && m.data[j] != '\n'))
-        return -1;
-    return j + ((m.data[j] == '\r' && j + 1 < m.size && m.data[j + 1] == '\n') ? 2 : 1);
-}
-
-// The end of a hit starting at i, or -1.
-int64_t match_at(const Matcher& m, int64_t i)
-{
-    // A break in the text matches CR LF whole, never from its LF.
-    if (m.segments.front().utf8.empty() && i > 0 && m.data[i] == '\n' && m.data[i - 1] == '\r')
-        return -1;
-    int64_t j = i;
-    for (std::size_t k = 0; k < m.segments.size() && j >= 0; ++k) {
-        if (k > 0)
-            j = break_at(m, j);
-        if (j >= 0)
-            j = segment_at(m, j, m.segments[k]);
+        return {m.windows1252_keys[static_cast<unsigned char>(m.data[j])], 1};
+    if (m.size - j < 4)
+        return utf8_token_at(m, j, line);
+    uint32_t four;
+    std::memcpy(&four, m.data + j, 4);
+    if (!lines.has_last || four != lines.last_bytes || line != lines.last_line) {
+        lines.last = utf8_token_at(m, j, line);
+        lines.last_bytes = four;
+        lines.last_line = line;
+        lines.has_last = true;
     }
-    return j;
+    return lines.last;
 }
 
-bool candidate(const Matcher& m, int64_t i)
+Token token_at(const Matcher& m, LineCache& lines, int64_t j)
 {
-    return m.first.has[static_cast<unsigned char>(m.data[i])] &&
-           m.last.has[static_cast<unsigned char>(m.data[i + m.last_at])];
+    const auto b = static_cast<unsigned char>(m.data[j]);
+    if (b == '\r' || b == '\n') {
+        lines.known = false;  // the next key is another line's
+        if (b == '\n' && j > 0 && m.data[j - 1] == '\r')
+            return {};  // a CR LF is one break, never met from its LF
+        return {break_key, b == '\r' && j + 1 < m.size && m.data[j + 1] == '\n' ? 2 : 1};
+    }
+    if (b < 0x80)
+        return {m.ascii_keys[b], 1};
+    return high_token_at(m, lines, j);
+}
+
+// The key that ends at p, read backwards, and where it starts.
+struct Before {
+    char32_t key = dead_key;
+    int64_t start = 0;
+};
+
+Before token_before(const Matcher& m, LineCache& lines, int64_t p)
+{
+    const auto b = static_cast<unsigned char>(m.data[p - 1]);
+    if (b == '\r' || b == '\n') {
+        lines.known = false;
+        if (b == '\r' && p < m.size && m.data[p] == '\n')
+            return {dead_key, p - 1};  // the CR of a CR LF that goes on past p
+        return {break_key, b == '\n' && p >= 2 && m.data[p - 2] == '\r' ? p - 2 : p - 1};
+    }
+    if (b < 0x80)
+        return {m.ascii_keys[b], p - 1};
+    const EncodedLine* line = line_of(m, lines, p - 1);
+    if (line && line->encoding == LineEncoding::windows1252)
+        return {m.windows1252_keys[b], p - 1};
+    // A UTF-8 character or cut letter: back over its continuation bytes to
+    // its lead byte, and read it forward from there.
+    int64_t k = p - 1;
+    while (k > p - 4 && k > 0 && (static_cast<unsigned char>(m.data[k]) & 0xC0) == 0x80)
+        --k;
+    if (static_cast<unsigned char>(m.data[k]) < 0xC0)
+        return {dead_key, p - 1};
+    const Token t = high_token_at(m, lines, k);
+    return {k + t.length == p ? t.key : dead_key, k};
+}
+
+// The next state of a match of q keys when the file shows `key`.
+std::size_t step(const Pattern& p, std::size_t q, char32_t key)
+{
+    while (p.keys[q] != key)
+        if ((q = p.fallback[q]) == none)
+            return 0;
+    return q + 1;
 }
 
 #ifdef __SSE2__
-__m128i in_set(__m128i v, const ByteSet& set)
+// Inlined: a search that falls back to the filter after every few bytes
+// would spend as long in the calls as in the filter.
+[[gnu::always_inline]] inline __m128i in_set(__m128i v, const ByteSet& set)
 {
     if (set.count == 0)
         return _mm_set1_epi8(-1);
@@ -411,66 +463,148 @@ __m128i in_set(__m128i v, const ByteSet& set)
     return any;
 }
 
-// The candidates among the 16 starts from i, one bit each.
-unsigned candidates16(const Matcher& m, int64_t i)
+// Of the 16 bytes at `at`, one bit each, those in `near` whose byte `to`
+// further is in `far`.
+[[gnu::always_inline]] inline unsigned passing16(const ByteFilter& f, const char* at, int64_t to)
 {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.data + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.data + i + m.last_at));
-    return unsigned(_mm_movemask_epi8(_mm_and_si128(in_set(a, m.first), in_set(b, m.last))));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + to));
+    return unsigned(_mm_movemask_epi8(_mm_and_si128(in_set(a, f.near), in_set(b, f.far))));
 }
 #endif
 
-bool vectors(const Matcher& m)
+bool vectors(const ByteFilter& f)
 {
 #ifdef __SSE2__
-    return !m.first.full && !m.last.full;
+    return !f.near.full && !f.far.full;
 #else
-    (void)m;
+    (void)f;
     return false;
 #endif
 }
 
-// The first hit starting in [lo, hi).
+bool passes(const Matcher& m, const ByteFilter& f, int64_t i, int64_t to)
+{
+    return f.near.has[static_cast<unsigned char>(m.data[i])] && f.far.has[static_cast<unsigned char>(m.data[i + to])];
+}
+
+// The first place in [i, hi) where a hit may start; -1 for none.
+int64_t next_start(const Matcher& m, int64_t i, int64_t hi)
+{
+    const ByteFilter& f = m.starts;
+#ifdef __SSE2__
+    if (vectors(f))
+        for (; i + 16 <= hi; i += 16)
+            if (const unsigned bits = passing16(f, m.data + i, f.offset))
+                return i + __builtin_ctz(bits);
+#endif
+    for (; i < hi; ++i)
+        if (passes(m, f, i, f.offset))
+            return i;
+    return -1;
+}
+
+// The last place at or before e where a hit starting at lo or after may
+// end; -1 for none.
+int64_t previous_end(const Matcher& m, int64_t e, int64_t lo)
+{
+    const ByteFilter& f = m.ends;
+    const int64_t low = lo + f.offset;  // the lowest last byte
+#ifdef __SSE2__
+    if (vectors(f))
+        for (; e - 16 >= low; e -= 16)
+            if (const unsigned bits = passing16(f, m.data + e - 16, -f.offset))
+                return e - 16 + (32 - __builtin_clz(bits));
+#endif
+    for (int64_t x = e - 1; x >= low; --x)
+        if (passes(m, f, x, -f.offset))
+            return x + 1;
+    return -1;
+}
+
+// Where the `count` keys before end start, and where those from start end.
+int64_t keys_back(const Matcher& m, int64_t end, std::size_t count)
+{
+    LineCache lines;
+    for (; count > 0; --count)
+        end = token_before(m, lines, end).start;
+    return end;
+}
+
+int64_t keys_on(const Matcher& m, int64_t start, std::size_t count)
+{
+    LineCache lines;
+    for (; count > 0; --count)
+        start += token_at(m, lines, start).length;
+    return start;
+}
+
+// The first hit starting in [lo, hi). One pass over the keys: where a match
+// fails it goes on from its longest border, not from its next start, and
+// where none is open the byte filter skips to the next possible start.
 std::optional<FindHit> search_forward(const Matcher& m, int64_t lo, int64_t hi)
 {
     lo = std::max(lo, m.begin);
     hi = std::min(hi, m.max_start);
-    int64_t i = lo;
-#ifdef __SSE2__
-    if (vectors(m))
-        for (; i + 16 <= hi && i + 16 + m.last_at <= m.size; i += 16)
-            for (unsigned bits = candidates16(m, i); bits != 0; bits &= bits - 1) {
-                const int64_t at = i + __builtin_ctz(bits);
-                if (const int64_t end = match_at(m, at); end >= 0)
-                    return FindHit{at, end};
-            }
-#endif
-    for (; i < hi; ++i)
-        if (candidate(m, i))
-            if (const int64_t end = match_at(m, i); end >= 0)
-                return FindHit{i, end};
+    const std::size_t count = m.forward.keys.size();
+    LineCache lines;
+    std::size_t q = 0;
+    std::size_t past_hi = 0;  // keys read from hi on: a hit that starts before has fewer there
+    for (int64_t p = lo; p < m.size;) {
+        if (q == 0) {
+            p = next_start(m, p, hi);
+            if (p < 0)
+                return std::nullopt;
+            lines.known = false;
+        } else if (p >= hi && ++past_hi > count)
+            return std::nullopt;
+        const auto b = static_cast<unsigned char>(m.data[p]);
+        const Token t = b < 0x80 && m.ascii_keys[b] != break_key ? Token{m.ascii_keys[b], 1} : token_at(m, lines, p);
+        q = step(m.forward, q, t.key);
+        p += t.length;
+        if (q == count) {
+            const int64_t start = keys_back(m, p, count);
+            if (start >= hi)
+                return std::nullopt;
+            return FindHit{start, p};
+        }
+    }
     return std::nullopt;
 }
 
-// The last hit starting in [lo, hi).
+// The last hit starting in [lo, hi): the same pass backwards over the
+// reversed keys, from past the end of any hit that starts before hi (a key
+// is at most four bytes).
 std::optional<FindHit> search_backward(const Matcher& m, int64_t lo, int64_t hi)
 {
     lo = std::max(lo, m.begin);
     hi = std::min(hi, m.max_start);
-    int64_t j = hi;
-#ifdef __SSE2__
-    if (vectors(m))
-        for (; j - 16 >= lo; j -= 16)
-            for (unsigned bits = candidates16(m, j - 16); bits != 0; bits &= ~(1u << (31 - __builtin_clz(bits)))) {
-                const int64_t at = j - 16 + (31 - __builtin_clz(bits));
-                if (const int64_t end = match_at(m, at); end >= 0)
-                    return FindHit{at, end};
-            }
-#endif
-    for (int64_t i = j - 1; i >= lo; --i)
-        if (candidate(m, i))
-            if (const int64_t end = match_at(m, i); end >= 0)
-                return FindHit{i, end};
+    if (hi <= lo)
+        return std::nullopt;
+    const std::size_t count = m.backward.keys.size();
+    int64_t p = hi + std::min(m.size - hi, int64_t(4 * count));
+    LineCache lines;
+    std::size_t q = 0;
+    while (p > lo) {
+        if (q == 0) {
+            p = previous_end(m, p, lo);
+            if (p < 0)
+                return std::nullopt;
+            lines.known = false;
+        }
+        const auto b = static_cast<unsigned char>(m.data[p - 1]);
+        const Before t =
+            b < 0x80 && m.ascii_keys[b] != break_key ? Before{m.ascii_keys[b], p - 1} : token_before(m, lines, p);
+        if (t.start < lo)
+            return std::nullopt;
+        q = step(m.backward, q, t.key);
+        p = t.start;
+        if (q == count) {
+            if (p < hi)
+                return FindHit{p, keys_on(m, p, count)};
+            q = m.backward.border[count];
+        }
+    }
     return std::nullopt;
 }
 

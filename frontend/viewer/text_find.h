@@ -1,8 +1,12 @@
-// Find over the document's bytes: the searched text is put into the file's
-// own encoding once, and the bytes are scanned at memory speed, with no text
-// decoded except at a candidate when case is folded beyond ASCII or the text
-// holds a U+FFFD, which a cut letter shows as. Case is folded by one rule,
-// Unicode's simple folding, in lines of either encoding.
+// Find over the document's bytes in one pass, whatever the text searched
+// for: a byte filter skips to where a hit may start (or end, searching up),
+// and from there the file is read as what it shows, one key a character, a
+// line break or a cut letter (a U+FFFD), and matched against the text's keys
+// by their borders (Knuth-Morris-Pratt): a match that fails goes on from the
+// longest start of the text it still ends with, so each key is read once
+// however the text repeats itself. Case is folded by one rule, Unicode's
+// simple folding, in lines of either encoding. The cost is linear in the
+// bytes passed.
 #pragma once
 
 #include <QString>
@@ -29,4 +33,5 @@ struct FindHit {
 // the file, so any hit is found. None when the text occurs nowhere (or is
 // empty, or has a character the file's encoding cannot hold). The file's
 // byte order mark is no part of its text: no hit starts in it.
+// std::bad_alloc where the text's tables find no memory.
 std::optional<FindHit> find_text(const TextDocument& doc, const FindRequest& request, int64_t from);

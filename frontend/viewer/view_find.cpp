@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <new>
+#include <optional>
+
 #include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/viewer_window.h"
 #include "platform/gui/platform_calls.h"
@@ -100,14 +103,27 @@ bool find_next(TextView& view, const FindRequest& request)
 {
     const TextDocument& doc = view.document();
     const int64_t from = offset_of(doc, request.down ? view.selection_end() : view.selection_start());
-    if (const auto hit = find_text(doc, request, from)) {
+    // The search's tables grow with the text searched for; where they find
+    // no memory the search says so and the viewer goes on.
+    bool no_memory = false;
+    std::optional<FindHit> hit;
+    try {
+        hit = find_text(doc, request, from);
+    } catch (const std::bad_alloc&) {
+        no_memory = true;
+    }
+    if (hit) {
         view.select(step_start(doc, hit->begin), step_end(doc, hit->end));
         return true;
     }
     // The message is the asking window's own, in front of it and modal to it.
     const QPointer<QWidget> owner = asked_from(view);
-    message_box(owner, "Cannot find \"" + request.text.toStdString() + "\"", viewer_caption, MessageBoxButtons::ok,
-                MessageBoxIcon::information);
+    if (no_memory)
+        message_box(owner, "Not enough memory to search for the text.", viewer_caption, MessageBoxButtons::ok,
+                    MessageBoxIcon::error);
+    else
+        message_box(owner, "Cannot find \"" + request.text.toStdString() + "\"", viewer_caption,
+                    MessageBoxButtons::ok, MessageBoxIcon::information);
     if (owner)
         give_focus_back(view, owner);
     return false;

@@ -13,9 +13,10 @@
 class QAction;
 
 // Finds from the selection: down from its end, up from its start. True on
-// a hit; false after the message "Cannot find "TEXT"", which belongs to the
-// window the search was asked from (the Find box while it has the keyboard,
-// else the viewer's window) and gives the keyboard back to it.
+// a hit; false after the message "Cannot find "TEXT"" (or, where the search
+// finds no memory, one that says so), which belongs to the window the search
+// was asked from (the Find box while it has the keyboard, else the viewer's
+// window) and gives the keyboard back to it.
 bool find_next(TextView& view, const FindRequest& request);
 
 // Shows the Find box with the focus in "Find what", its text selected; a

@@ -5,6 +5,11 @@
 // "Find what", Enter, F3, Ctrl+C.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -145,6 +150,41 @@ TEST_F(ViewerFind, FindsWhatIsShownAsWholeStepsFoldedBothWays)
     }
 }
 
+namespace {
+
+// Runs in the death test's child: an address space with little room beyond
+// what the process holds, and a text whose keys need more.
+[[noreturn]] void find_with_little_memory(TextView& view, ScriptedPlatform& platform)
+{
+    const QString huge(20'000'000, QChar('x'));
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    int64_t size_kb = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            size_kb = std::stoll(line.substr(7));
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(size_kb + (64 << 10)) << 10;
+    setrlimit(RLIMIT_AS, &limit);
+    platform.expect_box({"Not enough memory to search for the text.", "Text Viewer", MessageBoxButtons::ok,
+                         MessageBoxIcon::error, true, MB_OK, {}});
+    const bool found = find_next(view, {huge, false, true});
+    std::fprintf(stderr, found || platform.steps_left() != 0 ? "no message\n" : "the message shown\n");
+    std::_Exit(0);
+}
+
+}  // namespace
+
+// A search whose tables find no memory says so, and the viewer goes on.
+TEST_F(ViewerFind, ASearchWithoutMemoryGivesItsMessage)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit a small address space";
+#endif
+    open("abc\r\n");
+    EXPECT_EXIT(find_with_little_memory(*view, platform), ::testing::ExitedWithCode(0), "the message shown");
+}
+
 // The title's line as the viewer shows it, cut letter and all, taken into
 // the Find box from the selection, is found again, and F3 goes on.
 TEST_F(ViewerFind, ASelectedLineWithACutLetterIsFoundAgain)
@@ -218,30 +258,131 @@ std::optional<std::pair<int64_t, int64_t>> plain_find(const Characters& t, const
 
 // Folding beyond ASCII against a plain search of the characters, from every
 // start and both ways, with letters whose cases differ in length: the long
-// s, the Kelvin sign, the capital sharp s.
+// s, the Kelvin sign, the capital sharp s; then a text of few letters in long
+// runs, where a match that fails goes on from the part of the text it still
+// ends with.
 TEST(ViewerFindText, FoldsAgreeWithAPlainSearchFromEveryStart)
 {
-    const std::vector<QString> alphabet = {"a", "A", "s", "S", utf8("\xc5\xbf"), "k", "K", utf8("\xe2\x84\xaa"),
-                                           utf8("\xc3\xa9"), utf8("\xc3\x89"), utf8("\xc3\x9f"),
-                                           utf8("\xe1\xba\x9e"), " ", "\n"};
+    struct Round {
+        std::vector<QString> alphabet;
+        std::vector<QString> needles;
+    };
+    const Round rounds[] = {
+        {{"a", "A", "s", "S", utf8("\xc5\xbf"), "k", "K", utf8("\xe2\x84\xaa"), utf8("\xc3\xa9"), utf8("\xc3\x89"),
+          utf8("\xc3\x9f"), utf8("\xe1\xba\x9e"), " ", "\n"},
+         {"as", "sk", "a s", utf8("\xc5\xbf" "k"), utf8("\xe1\xba\x9e" "a"), "k\ns", "  k", utf8("\xc3\xa9S"), "aa", "K"}},
+        {{"a", "a", "a", "A", "s", utf8("\xc5\xbf"), utf8("\xc3\xa9")},
+         {"aaa", "aaaa", "aAaA", "asa", "aasaa", "aaas", utf8("a\xc3\xa9" "a"), utf8("\xc5\xbf" "aS")}},
+    };
     std::mt19937 random(7);
-    const Characters t = random_text(random, alphabet, 200);
-    TextDocument doc;
-    set_bytes(doc, t.bytes);
-    const QString needles[] = {"as", "sk", "a s", utf8("\xc5\xbf" "k"), utf8("\xe1\xba\x9e" "a"), "k\ns", "  k",
-                               utf8("\xc3\xa9S"), "aa", "K"};
-    for (const QString& needle : needles)
-        for (bool match_case : {false, true})
-            for (bool down : {true, false})
-                for (int64_t from = 0; from <= int64_t(t.bytes.size()); ++from) {
-                    SCOPED_TRACE(needle.toStdString() + (match_case ? " match case" : "") +
-                                 (down ? " down from " : " up from ") + std::to_string(from));
-                    const auto hit = find_text(doc, {needle, match_case, down}, from);
-                    const auto want = plain_find(t, needle.toStdU32String(), match_case, from, down);
-                    ASSERT_EQ(hit.has_value(), want.has_value());
-                    if (hit) {
-                        ASSERT_EQ(hit->begin, want->first);
-                        ASSERT_EQ(hit->end, want->second);
+    for (const Round& round : rounds) {
+        const Characters t = random_text(random, round.alphabet, 200);
+        TextDocument doc;
+        set_bytes(doc, t.bytes);
+        for (const QString& needle : round.needles)
+            for (bool match_case : {false, true})
+                for (bool down : {true, false})
+                    for (int64_t from = 0; from <= int64_t(t.bytes.size()); ++from) {
+                        SCOPED_TRACE(needle.toStdString() + (match_case ? " match case" : "") +
+                                     (down ? " down from " : " up from ") + std::to_string(from));
+                        const auto hit = find_text(doc, {needle, match_case, down}, from);
+                        const auto want = plain_find(t, needle.toStdU32String(), match_case, from, down);
+                        ASSERT_EQ(hit.has_value(), want.has_value());
+                        if (hit) {
+                            ASSERT_EQ(hit->begin, want->first);
+                            ASSERT_EQ(hit->end, want->second);
+                        }
                     }
-                }
+    }
+}
+
+// The texts that a search comparing from every start took seconds over: a
+// run of one letter with another inside, in a longer run of that letter, in
+// each kind of line and with each kind of character. Each file holds the
+// text twice, `gap` bytes apart; the searches go both ways from before,
+// between, inside and after the hits.
+TEST(ViewerFindText, RepetitiveTextsAreFoundAtTheirPlaces)
+{
+    const std::string a(1000, 'a');
+    const QString A(1000, 'A'), qa(1000, 'a');
+    std::string lines_of_a;
+    QString lines_text;
+    for (int k = 0; k < 500; ++k) {
+        lines_of_a += "a\r\n";
+        lines_text += "a\n";
+    }
+    struct Case {
+        const char* name;
+        std::string before, hit, after;  // the file: before, hit, gap of before, hit, after
+        QString typed;
+        bool match_case;
+        bool found;
+    };
+    const std::string run(100000, 'a');
+    const Case cases[] = {
+        {"a run with a b", run, a + "b" + a, run, qa + "b" + qa, true, true},
+        {"a run with a b, folded", run, a + "b" + a, run, A + "B" + A, false, true},
+        {"match case keeps A from a", run, a + "b" + a, run, A + "b" + A, true, false},
+        {"a run without the b", run, a + "a" + a, run, qa + "b" + qa, false, false},
+        {"a cut letter in the run", "\xc3\xa9 " + run, a + "\xc4 " + a, run, qa + fffd + " " + qa, false, true},
+        {"a real U+FFFD in the run", run, a + "\xef\xbf\xbd" + a, run, qa + fffd + qa, true, true},
+        {"a Windows-1252 line", run, a + "\xe9" + a, run + "\xff", A + utf8("\xc3\x89") + A, false, true},
+        {"lines of a with a b", lines_of_a + lines_of_a, lines_of_a + "b\r\n" + lines_of_a, lines_of_a,
+         lines_text + "b\n" + lines_text, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextDocument doc;
+        set_bytes(doc, c.before + c.hit + c.before + c.hit + c.after);
+        const int64_t first = int64_t(c.before.size());
+        const int64_t second = first + int64_t(c.hit.size() + c.before.size());
+        const int64_t length = int64_t(c.hit.size());
+        struct Search {
+            int64_t from;
+            bool down;
+            int64_t begin;
+        };
+        const Search searches[] = {
+            {0, true, first},           {first, true, first},           {first + 1, true, second},
+            {second + 1, true, first},  {first + length, true, second}, {0, false, second},
+            {first, false, second},     {first + 1, false, first},      {second, false, first},
+            {second + 1, false, second}, {doc.bytes.size(), false, second},
+        };
+        for (const Search& s : searches) {
+            SCOPED_TRACE((s.down ? "down from " : "up from ") + std::to_string(s.from));
+            const auto hit = find_text(doc, {c.typed, c.match_case, s.down}, s.from);
+            ASSERT_EQ(hit.has_value(), c.found);
+            if (hit) {
+                EXPECT_EQ(hit->begin, s.begin);
+                EXPECT_EQ(hit->end, s.begin + length);
+            }
+        }
+    }
+}
+
+// A line break in the text matches a CR LF whole: never from its LF, from
+// whichever offset the search starts, and a hit that ends with a break ends
+// after the LF.
+TEST(ViewerFindText, ACrLfIsOneBreakFromAnyStart)
+{
+    struct Case {
+        const char* text;
+        int64_t from;
+        bool down;
+        int64_t begin, end;
+    };
+    const Case cases[] = {
+        {"\nb", 2, true, 1, 4},  // from the first LF: the only hit is behind, round the end
+        {"\nc", 2, true, 4, 7},  {"\nb", 2, false, 1, 4}, {"\nb", 3, false, 1, 4}, {"\n", 2, true, 4, 6},
+        {"\n", 4, false, 1, 3},  {"b\n", 0, true, 3, 6},  {"b\n", 7, false, 3, 6},
+    };
+    TextDocument doc;
+    set_bytes(doc, "a\r\nb\r\nc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.down ? " down from " : " up from ") + std::to_string(c.from));
+        const auto hit = find_text(doc, {QString::fromUtf8(c.text), false, c.down}, c.from);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->begin, c.begin);
+        EXPECT_EQ(hit->end, c.end);
+    }
 }
