@@ -5,68 +5,12 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <climits>
-#include <vector>
+#include <cstdint>
 
+#include "frontend/viewer/text_offsets.h"
 #include "frontend/viewer/text_view.h"
 
 namespace {
-
-// Shown-text offsets of the positions, made on the first question: the
-// offset of every indexed line start, and a walk from there.
-class TextOffsets {
-public:
-    explicit TextOffsets(const TextDocument& doc) : doc_(doc) {}
-
-    int64_t count()
-    {
-        build();
-        return total_;
-    }
-    int64_t offset(TextPosition p)
-    {
-        build();
-        const int64_t line = std::clamp<int64_t>(p.line, 0, doc_.line_count - 1);
-        int64_t at = mark_offsets_[std::size_t(line / lines_per_mark)];
-        for (int64_t l = line - line % lines_per_mark; l < line; ++l)
-            at += line_length(doc_, l) + 1;
-        return at + std::clamp<int64_t>(p.column, 0, line_length(doc_, line));
-    }
-    TextPosition position(int64_t offset)
-    {
-        build();
-        offset = std::clamp<int64_t>(offset, 0, total_);
-        const auto mark = std::upper_bound(mark_offsets_.begin(), mark_offsets_.end(), offset) - 1;
-        int64_t line = (mark - mark_offsets_.begin()) * lines_per_mark;
-        int64_t at = *mark;
-        for (;; ++line) {
-            const int64_t length = line_length(doc_, line);
-            if (offset <= at + length || line + 1 >= doc_.line_count)
-                return {line, std::min(offset - at, length)};
-            at += length + 1;
-        }
-    }
-
-private:
-    void build()
-    {
-        if (!mark_offsets_.empty())
-            return;
-        int64_t at = 0;
-        LineSpan span = line_span(doc_, 0);
-        for (int64_t line = 0; line < doc_.line_count; ++line) {
-            if (line % lines_per_mark == 0)
-                mark_offsets_.push_back(at);
-            at += span_length(doc_, span) + 1;
-            span = line_from(doc_, span.next);
-        }
-        total_ = at - 1;  // no LF after the last line
-    }
-
-    const TextDocument& doc_;
-    std::vector<int64_t> mark_offsets_;
-    int64_t total_ = 0;
-};
 
 class ViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -116,7 +60,9 @@ public:
     void setCursorPosition(int position) override { view()->set_caret(position_of(position), false); }
     QString text(int start, int end) const override
     {
-        return range_text(view()->document(), position_of(start), position_of(end));
+        // A NUL would end the text where the bus carries it as a C string;
+        // it shows as a blank, and is read as one.
+        return range_text(view()->document(), position_of(start), position_of(end)).replace(QChar(0), QChar(u' '));
     }
     int characterCount() const override { return clamped_int(offsets_.count()); }
     QRect characterRect(int offset) const override
@@ -157,7 +103,7 @@ public:
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
     {
         unit_at(offset, type, start, end);
-        if (*end >= characterCount()) {
+        if (at_text_end(*end)) {
             *start = *end;
             return {};
         }
@@ -166,17 +112,26 @@ public:
     }
 
 private:
-    // A character, a word within its line, or else the line with its LF:
-    // never more than one line.
-    void unit_at(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const
+    bool at_text_end(int offset) const
     {
         const TextPosition p = position_of(offset);
+        return p.line + 1 >= view()->document().line_count && offset >= offset_of({p.line, INT64_MAX});
+    }
+
+    // A character, a word within its line, or else the line with its LF:
+    // never more than one line. Only a word needs the line's text.
+    void unit_at(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const
+    {
+        const TextDocument& doc = view()->document();
+        const TextPosition p = position_of(offset);
         const int line_start = offset_of({p.line, 0});
-        const QString line = line_text(view()->document(), p.line);
+        const int64_t length = offsets_.line_units(p.line);
+        const int line_end = clamped_int(line_start + length + (p.line + 1 < doc.line_count ? 1 : 0));
         if (type == QAccessible::CharBoundary) {
             *start = offset_of(p);
-            *end = std::min(*start + 1, characterCount());
-        } else if (type == QAccessible::WordBoundary && !line.isEmpty()) {
+            *end = std::min(*start + 1, line_end);
+        } else if (type == QAccessible::WordBoundary && length > 0) {
+            const QString line = line_text(doc, p.line);
             QTextBoundaryFinder words(QTextBoundaryFinder::Word, line);
             words.setPosition(int(std::min<int64_t>(p.column, line.size())));
             const int from = words.isAtBoundary() && words.position() < line.size() ? words.position()
@@ -187,7 +142,7 @@ private:
             *end = line_start + (to < 0 ? int(line.size()) : to);
         } else {
             *start = line_start;
-            *end = std::min(line_start + int(line.size()) + 1, characterCount());
+            *end = line_end;
         }
     }
 
