@@ -128,8 +128,15 @@ private:
         const int64_t length = offsets_.line_units(p.line);
         const int line_end = clamped_int(line_start + length + (p.line + 1 < doc.line_count ? 1 : 0));
         if (type == QAccessible::CharBoundary) {
+            // A character beyond the first plane takes two units: it is
+            // read whole, from either.
             *start = offset_of(p);
             *end = std::min(*start + 1, line_end);
+            const qsizetype units = text(*start, *end).size();
+            if (units == 0 && *end > *start)
+                ++*end;
+            else if (units == 2)
+                --*start;
         } else if (type == QAccessible::WordBoundary && length > 0) {
             const QString line = line_text(doc, p.line);
             QTextBoundaryFinder words(QTextBoundaryFinder::Word, line);
