@@ -168,3 +168,65 @@ TextPosition TextOffsets::position(int64_t offset)
     }
     return {line, std::min(offset - start, units_before(span.end) - start)};
 }
+
+int64_t TextOffsets::column_of(const LineSpan& span, int64_t byte)
+{
+    byte = std::clamp(byte, span.begin, span.end);
+    switch (encoding_at(doc_, span.begin)) {
+    case LineEncoding::windows1252:
+        return byte - span.begin;
+    case LineEncoding::utf8_cut:
+        return shown_units(LineEncoding::utf8_cut, doc_.bytes.data() + span.begin, byte - span.begin);
+    case LineEncoding::utf8:
+        break;
+    }
+    return units_before(byte) - units_before(span.begin);  // exact within a UTF-8 line, at any byte
+}
+
+int64_t TextOffsets::byte_of(TextPosition p)
+{
+    const LineSpan span = line_span(doc_, p.line);
+    const int64_t column = std::clamp<int64_t>(p.column, 0, span.end - span.begin);  // no more units than bytes
+    switch (encoding_at(doc_, span.begin)) {
+    case LineEncoding::windows1252:
+        return std::min(span.begin + column, span.end);
+    case LineEncoding::utf8_cut:
+        return offset_of(doc_, {p.line, column});
+    case LineEncoding::utf8:
+        break;
+    }
+    const int64_t target = units_before(span.begin) + column;
+    if (target >= units_before(span.end))
+        return span.end;
+    // The last block that starts in the line at or before the target, then
+    // a character at a time from there; a character the block's start cuts
+    // is counted before it.
+    const int64_t first = doc_.marks.front();
+    int64_t from = span.begin;
+    for (int64_t low = (span.begin - first) / block_bytes + 1, high = (span.end - first) / block_bytes; low <= high;) {
+        const int64_t middle = low + (high - low) / 2;
+        const int64_t start = first + middle * block_bytes;
+        if (units_before(start) <= target) {
+            from = start;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(doc_.bytes.data());
+    const auto continuation = [data](int64_t i) { return (data[i] & 0xC0) == 0x80; };
+    int64_t at = units_before(from);
+    int64_t i = from;
+    while (i < span.end && continuation(i))
+        ++i;
+    while (i < span.end) {
+        const int units = data[i] >= 0xF0 ? 2 : 1;
+        if (at + units > target)
+            break;
+        at += units;
+        ++i;
+        while (i < span.end && continuation(i))
+            ++i;
+    }
+    return i;
+}

@@ -23,6 +23,13 @@ public:
     TextPosition position(int64_t offset);
     // A line's length in columns.
     int64_t line_units(int64_t line);
+    // The byte where a position's column starts in its line (the line's
+    // end at most, never inside a character), as offset_of(doc, position)
+    // finds it, but by the blocks: a column far into a long line costs no
+    // walk over the line.
+    int64_t byte_of(TextPosition position);
+    // The column where a byte of a line starts (a character's first byte).
+    int64_t column_of(const LineSpan& span, int64_t byte);
 
 private:
     // The units before a line's start or end (a byte where no line of

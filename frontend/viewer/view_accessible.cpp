@@ -12,6 +12,27 @@
 
 namespace {
 
+// A word is looked for this many columns either side of the caret first,
+// and trusted only this far from the edges of the part looked in.
+constexpr int64_t word_reach = 4096;
+constexpr int64_t edge_context = 64;
+
+struct WordSpan {
+    int64_t from = 0, to = 0;
+};
+
+// The word around a column of a text, as the boundaries of words fall.
+WordSpan word_in(const QString& text, int64_t column)
+{
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(int(std::min<int64_t>(column, text.size())));
+    const int from = words.isAtBoundary() && words.position() < text.size() ? words.position()
+                                                                            : words.toPreviousBoundary();
+    words.setPosition(std::max(from, 0));
+    const int to = words.toNextBoundary();
+    return {std::max(from, 0), to < 0 ? text.size() : to};
+}
+
 class ViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ViewAccessible(TextView* view)
@@ -62,7 +83,10 @@ public:
     {
         // A NUL would end the text where the bus carries it as a C string;
         // it shows as a blank, and is read as one.
-        return range_text(view()->document(), position_of(start), position_of(end)).replace(QChar(0), QChar(u' '));
+        TextPosition from = position_of(start), to = position_of(end);
+        if (to < from)
+            std::swap(from, to);
+        return shown_range(from, to).replace(QChar(0), QChar(u' '));
     }
     int characterCount() const override { return clamped_int(offsets_.count()); }
     QRect characterRect(int offset) const override
@@ -119,7 +143,7 @@ private:
     }
 
     // A character, a word within its line, or else the line with its LF:
-    // never more than one line. Only a word needs the line's text.
+    // never more than one line. Only a word needs some of the line's text.
     void unit_at(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const
     {
         const TextDocument& doc = view()->document();
@@ -138,18 +162,53 @@ private:
             else if (units == 2)
                 --*start;
         } else if (type == QAccessible::WordBoundary && length > 0) {
-            const QString line = line_text(doc, p.line);
-            QTextBoundaryFinder words(QTextBoundaryFinder::Word, line);
-            words.setPosition(int(std::min<int64_t>(p.column, line.size())));
-            const int from = words.isAtBoundary() && words.position() < line.size() ? words.position()
-                                                                                    : words.toPreviousBoundary();
-            words.setPosition(std::max(from, 0));
-            const int to = words.toNextBoundary();
-            *start = line_start + std::max(from, 0);
-            *end = line_start + (to < 0 ? int(line.size()) : to);
+            word_at(p, length, line_start, start, end);
         } else {
             *start = line_start;
             *end = line_end;
+        }
+    }
+
+    // Part of one line, from one column to another.
+    QString line_part(TextPosition from, TextPosition to) const
+    {
+        const LineSpan span = line_span(view()->document(), from.line);
+        return shown_bytes(view()->document(), span, offsets_.byte_of(from), offsets_.byte_of(to));
+    }
+
+    // The text between two positions in order: the lines at its ends only
+    // in part, so a character at a long line's end costs no walk over it.
+    QString shown_range(TextPosition from, TextPosition to) const
+    {
+        if (from.line == to.line)
+            return line_part(from, to);
+        QString text = line_part(from, {from.line, INT64_MAX}) + QLatin1Char('\n');
+        if (to.line > from.line + 1)
+            text += range_text(view()->document(), {from.line + 1, 0}, {to.line - 1, INT64_MAX}) + QLatin1Char('\n');
+        return text + line_part({to.line, 0}, to);
+    }
+
+    // The word at a position, found in a part of its line around it that
+    // widens while the word reaches the part's edge: a long line is not
+    // decoded whole for a word.
+    void word_at(TextPosition p, int64_t length, int line_start, int* start, int* end) const
+    {
+        const TextDocument& doc = view()->document();
+        const LineSpan span = line_span(doc, p.line);
+        for (int64_t reach = word_reach;; reach *= 4) {
+            const bool whole = p.column <= reach && length - p.column <= reach;
+            const int64_t from_byte = whole ? span.begin : offsets_.byte_of({p.line, p.column - reach});
+            const int64_t to_byte = whole ? span.end : offsets_.byte_of({p.line, p.column + reach});
+            const int64_t first = offsets_.column_of(span, from_byte);
+            const QString part = shown_bytes(doc, span, from_byte, to_byte);
+            const WordSpan word = word_in(part, p.column - first);
+            const bool open_start = first > 0 && word.from < edge_context;
+            const bool open_end = first + part.size() < length && word.to > part.size() - edge_context;
+            if (whole || (!open_start && !open_end)) {
+                *start = clamped_int(line_start + first + word.from);
+                *end = clamped_int(line_start + first + word.to);
+                return;
+            }
         }
     }
 

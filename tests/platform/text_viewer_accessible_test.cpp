@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include "tests/platform/viewer_fixture.h"
 
@@ -43,6 +44,8 @@ Case long_lines()
         c.bytes += "\r\ncaf\xe9\r\n";
         c.shown += utf8("\ncaf\xc3\xa9\n");
     }
+    c.bytes += "a " + std::string(30000, 'w') + " end";  // a word wider than a screen reader's look around
+    c.shown += "a " + QString(30000, QLatin1Char('w')) + " end";
     return c;
 }
 
@@ -98,6 +101,17 @@ std::vector<int> checked_offsets(const QString& shown)
         if (o == count || !shown[o].isLowSurrogate())
             offsets.push_back(o);
     return offsets;
+}
+
+// The word around a column of a line, as its boundaries fall in the whole line.
+std::pair<int, int> word_around(const QString& line, int column)
+{
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, line);
+    words.setPosition(column);
+    const int from = words.isAtBoundary() && column < line.size() ? column : words.toPreviousBoundary();
+    words.setPosition(from);
+    const int to = words.toNextBoundary();
+    return {from, to < 0 ? int(line.size()) : to};
 }
 
 // The line and column of an offset of the shown text.
@@ -159,6 +173,11 @@ TEST_F(ViewerAccessible, OffsetsTextsCaretAndSelectionFollowTheShownText)
             ASSERT_EQ(t->textAtOffset(o, QAccessible::LineBoundary, &start, &end), read.mid(line_start, line_end - line_start));
             EXPECT_EQ(start, line_start);
             EXPECT_EQ(end, line_end);
+            const int length = (after_break > 0 ? after_break - 1 : count) - line_start;
+            const auto [from, to] = length > 0 ? word_around(c.shown.mid(line_start, length), o - line_start)
+                                               : std::pair{0, line_end - line_start};
+            ASSERT_EQ(t->textAtOffset(o, QAccessible::WordBoundary, &start, &end), read.mid(line_start + from, to - from));
+            EXPECT_EQ(start, line_start + from);
             const int units = o < count && c.shown[o].isHighSurrogate() ? 2 : 1;  // a pair is one character
             ASSERT_EQ(t->textAtOffset(o, QAccessible::CharBoundary, &start, &end), read.mid(o, units));
             EXPECT_EQ(end, std::min(o + units, count));
