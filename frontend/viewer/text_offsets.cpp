@@ -75,6 +75,22 @@ int64_t surplus_of(const char* data, int64_t from, int64_t to, int64_t size)
     return surplus;
 }
 
+// Lines of doc_.other_lines a run of corrections holds at most.
+constexpr int runs_lines = 64;
+
+// What a line of another encoding shows less what its bytes count as
+// UTF-8. A line holds no CR: the surplus of its bytes is that of those of
+// more than seven bits. Windows-1252 shows a unit a byte.
+int64_t line_correction(LineEncoding encoding, const char* bytes, int64_t size)
+{
+    int64_t surplus = 0;
+    for (int64_t i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        surplus += int64_t((b & 0xC0) == 0x80) - int64_t(b >= 0xF0);
+    }
+    return encoding == LineEncoding::windows1252 ? surplus : shown_units(encoding, bytes, size) - size + surplus;
+}
+
 }  // namespace
 
 int64_t TextOffsets::surplus_before(int64_t byte)
@@ -99,13 +115,22 @@ int64_t TextOffsets::corrections_before(int64_t byte)
         std::partition_point(others.begin(), others.end(), [byte](const EncodedLine& l) { return l.end <= byte; }) -
         others.begin());
     const char* data = doc_.bytes.data();
-    while (corrections_.size() <= ended) {
-        const EncodedLine& l = others[corrections_.size() - 1];
-        const int64_t bytes = l.end - l.begin;
-        const int64_t as_utf8 = bytes - surplus_of(data, l.begin, l.end, doc_.bytes.size());
-        corrections_.push_back(corrections_.back() + shown_units(l.encoding, data + l.begin, bytes) - as_utf8);
+    const auto correction = [&](const EncodedLine& l) { return line_correction(l.encoding, data + l.begin, l.end - l.begin); };
+    while (runs_.back().first < ended) {
+        CorrectedRun next = runs_.back();
+        int64_t bytes = 0;
+        for (int lines = 0; next.first < others.size() && lines < runs_lines && bytes < block_bytes; ++lines) {
+            const EncodedLine& l = others[next.first++];
+            next.before += correction(l);
+            bytes += l.end - l.begin;
+        }
+        runs_.push_back(next);
     }
-    return corrections_[ended];
+    const auto run = std::partition_point(runs_.begin(), runs_.end(), [ended](const CorrectedRun& r) { return r.first <= ended; }) - 1;
+    int64_t before = run->before;
+    for (std::size_t k = run->first; k < ended; ++k)
+        before += correction(others[k]);
+    return before;
 }
 
 int64_t TextOffsets::units_before(int64_t byte)

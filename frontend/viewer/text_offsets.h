@@ -6,6 +6,7 @@
 // a part of one block, however long the lines or many the lines before.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,5 +46,13 @@ private:
 
     const TextDocument& doc_;
     std::vector<int64_t> block_surplus_ = {0};  // before each counted block's start
-    std::vector<int64_t> corrections_ = {0};    // before each line of doc_.other_lines
+    // The lines of doc_.other_lines in runs of a few (of at most a block's
+    // bytes but for the last line): each run's first line and the
+    // corrections before it. A file of millions of such lines then keeps
+    // few of these.
+    struct CorrectedRun {
+        std::size_t first = 0;
+        int64_t before = 0;
+    };
+    std::vector<CorrectedRun> runs_ = {{}};
 };

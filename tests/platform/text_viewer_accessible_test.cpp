@@ -49,6 +49,27 @@ Case long_lines()
     return c;
 }
 
+// Thousands of lines in Windows-1252, continuation bytes and leads of four
+// bytes among their letters, a UTF-8 line and a line with a cut letter
+// between some of them.
+Case windows_lines()
+{
+    Case c{"thousands of Windows-1252 lines", {}, {}};
+    for (int k = 0; k < 3000; ++k) {
+        c.bytes += "caf\xe9 m\xb2 \x80\xf0x " + std::to_string(k) + "\r\n";
+        c.shown += utf8("caf\xc3\xa9 m\xc2\xb2 \xe2\x82\xac\xc3\xb0x ") + QString::number(k) + "\n";
+        if (k % 7 == 0) {
+            c.bytes += "\xc3\xa9\n";
+            c.shown += utf8("\xc3\xa9\n");
+        }
+        if (k % 500 == 0) {
+            c.bytes += "\xc3\xa9 \xe0\n";
+            c.shown += utf8("\xc3\xa9 \xef\xbf\xbd\n");
+        }
+    }
+    return c;
+}
+
 Case empty_lines()
 {
     Case c{"100,000 empty lines", std::string(100000, '\n') + "end", {}};
@@ -72,6 +93,7 @@ std::vector<Case> cases()
         {"a letter cut after a UTF-8 one", "\xc3\xa9 \xe0\r\ncaf\xe9 kN\r\n", utf8("\xc3\xa9 \xef\xbf\xbd\ncaf\xc3\xa9 kN\n")},
         {"NUL bytes", std::string("a\0b\nc\0", 6), utf8(std::string("a\0b\nc\0", 6))},
         long_lines(),
+        windows_lines(),
         empty_lines(),
     };
 }
@@ -201,14 +223,16 @@ TEST_F(ViewerAccessible, OffsetsTextsCaretAndSelectionFollowTheShownText)
 // about the start finds.
 TEST_F(ViewerAccessible, AFirstQuestionFarIntoTheTextIsAnsweredAlike)
 {
-    for (const Case& c : {long_lines(), empty_lines()}) {
+    for (const Case& c : {long_lines(), windows_lines(), empty_lines()}) {
         SCOPED_TRACE(c.name);
         open(c.bytes);
         QAccessibleTextInterface* t = text_interface();
         ASSERT_TRUE(t);
         const int count = int(c.shown.size());
         int start = -1, end = -1;
-        const int far = count - 70000;
+        int far = count * 3 / 4;
+        while (c.shown[far].isSurrogate() || c.shown[far - 1].isSurrogate())
+            ++far;
         const int line_start = int(c.shown.lastIndexOf(QLatin1Char('\n'), far - 1) + 1);
         EXPECT_EQ(t->textAtOffset(far, QAccessible::CharBoundary, &start, &end), c.shown.mid(far, 1));
         EXPECT_EQ(t->textBeforeOffset(far, QAccessible::CharBoundary, &start, &end), c.shown.mid(far - 1, 1));
