@@ -75,23 +75,30 @@ int64_t surplus_of(const char* data, int64_t from, int64_t to, int64_t size)
     return surplus;
 }
 
-// Lines of doc_.other_lines a run of corrections holds at most.
-constexpr int runs_lines = 64;
-
-// What a line of another encoding shows less what its bytes count as
-// UTF-8. A line holds no CR: the surplus of its bytes is that of those of
-// more than seven bits. Windows-1252 shows a unit a byte.
-int64_t line_correction(LineEncoding encoding, const char* bytes, int64_t size)
-{
-    int64_t surplus = 0;
-    for (int64_t i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        surplus += int64_t((b & 0xC0) == 0x80) - int64_t(b >= 0xF0);
-    }
-    return encoding == LineEncoding::windows1252 ? surplus : shown_units(encoding, bytes, size) - size + surplus;
-}
-
 }  // namespace
+
+int64_t TextOffsets::surplus_between(int64_t from, int64_t to) const
+{
+    const char* data = doc_.bytes.data();
+    const int64_t size = doc_.bytes.size();
+    const auto& others = doc_.other_lines;
+    auto other = std::partition_point(others.begin(), others.end(), [from](const EncodedLine& l) { return l.end <= from; });
+    int64_t surplus = 0;
+    int64_t at = from;  // what is counted
+    for (; other != others.end() && other->begin < to; ++other) {
+        // Between two such lines, up to two bytes are their breaks: one,
+        // a CR LF, or two with an empty line between.
+        const int64_t gap = std::max(other->begin, at) - at;
+        if (at == from || gap > 2)
+            surplus += surplus_of(data, at, at + gap, size);
+        else if (gap == 2)
+            surplus += data[at] == '\r' && data[at + 1] == '\n';
+        if (other->end <= to && other->encoding != LineEncoding::windows1252)  // Windows-1252: a unit a byte
+            surplus += other->end - other->begin - shown_units(other->encoding, data + other->begin, other->end - other->begin);
+        at = std::max(at, other->end);
+    }
+    return surplus + surplus_of(data, at, std::max(at, to), size);
+}
 
 int64_t TextOffsets::surplus_before(int64_t byte)
 {
@@ -101,42 +108,15 @@ int64_t TextOffsets::surplus_before(int64_t byte)
     const auto block = std::size_t((byte - first) / block_bytes);
     while (block_surplus_.size() <= block) {
         const int64_t begin = first + int64_t(block_surplus_.size() - 1) * block_bytes;
-        const int64_t end = std::min(begin + block_bytes, size);
-        block_surplus_.push_back(block_surplus_.back() + surplus_of(doc_.bytes.data(), begin, end, size));
+        block_surplus_.push_back(block_surplus_.back() + surplus_between(begin, std::min(begin + block_bytes, size)));
     }
-    const int64_t begin = first + int64_t(block) * block_bytes;
-    return block_surplus_[block] + surplus_of(doc_.bytes.data(), begin, byte, size);
-}
-
-int64_t TextOffsets::corrections_before(int64_t byte)
-{
-    const auto& others = doc_.other_lines;
-    const auto ended = std::size_t(
-        std::partition_point(others.begin(), others.end(), [byte](const EncodedLine& l) { return l.end <= byte; }) -
-        others.begin());
-    const char* data = doc_.bytes.data();
-    const auto correction = [&](const EncodedLine& l) { return line_correction(l.encoding, data + l.begin, l.end - l.begin); };
-    while (runs_.back().first < ended) {
-        CorrectedRun next = runs_.back();
-        int64_t bytes = 0;
-        for (int lines = 0; next.first < others.size() && lines < runs_lines && bytes < block_bytes; ++lines) {
-            const EncodedLine& l = others[next.first++];
-            next.before += correction(l);
-            bytes += l.end - l.begin;
-        }
-        runs_.push_back(next);
-    }
-    const auto run = std::partition_point(runs_.begin(), runs_.end(), [ended](const CorrectedRun& r) { return r.first <= ended; }) - 1;
-    int64_t before = run->before;
-    for (std::size_t k = run->first; k < ended; ++k)
-        before += correction(others[k]);
-    return before;
+    return block_surplus_[block] + surplus_between(first + int64_t(block) * block_bytes, byte);
 }
 
 int64_t TextOffsets::units_before(int64_t byte)
 {
     byte = std::clamp<int64_t>(byte, doc_.marks.front(), doc_.bytes.size());
-    return byte - doc_.marks.front() - surplus_before(byte) + corrections_before(byte);
+    return byte - doc_.marks.front() - surplus_before(byte);
 }
 
 int64_t TextOffsets::units_before_mark(int64_t mark)

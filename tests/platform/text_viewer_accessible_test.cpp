@@ -92,6 +92,8 @@ std::vector<Case> cases()
          utf8("caf\xc3\xa9 kN\n5\xe2\x82\xac\n\xc3\xb0\xc3\xbf\xe2\x82\xacx\nok")},
         {"a letter cut after a UTF-8 one", "\xc3\xa9 \xe0\r\ncaf\xe9 kN\r\n", utf8("\xc3\xa9 \xef\xbf\xbd\ncaf\xc3\xa9 kN\n")},
         {"NUL bytes", std::string("a\0b\nc\0", 6), utf8(std::string("a\0b\nc\0", 6))},
+        {"a block of the count starting inside a letter just before a Windows-1252 line",
+         std::string(65535, 'a') + "\xc3\xa9\ncaf\xe9\n", QString(65535, QLatin1Char('a')) + utf8("\xc3\xa9\ncaf\xc3\xa9\n")},
         long_lines(),
         windows_lines(),
         empty_lines(),
