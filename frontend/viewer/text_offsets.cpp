@@ -24,7 +24,8 @@ int64_t lane_sum(__m128i counts)
 // second of them; `high` when any byte of theirs is not ASCII.
 void count_sixteen(__m128i v, __m128i after, bool high, __m128i& more, __m128i& fewer)
 {
-    const __m128i crlf = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(after, _mm_set1_epi8('\n')));
+    const __m128i crlf =
+        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(after, _mm_set1_epi8('\n')));
     more = _mm_sub_epi8(more, crlf);
     if (!high)
         return;
@@ -82,7 +83,8 @@ int64_t TextOffsets::surplus_between(int64_t from, int64_t to) const
     const char* data = doc_.bytes.data();
     const int64_t size = doc_.bytes.size();
     const auto& others = doc_.other_lines;
-    auto other = std::partition_point(others.begin(), others.end(), [from](const EncodedLine& l) { return l.end <= from; });
+    auto other =
+        std::partition_point(others.begin(), others.end(), [from](const EncodedLine& l) { return l.end <= from; });
     int64_t surplus = 0;
     int64_t at = from;  // what is counted
     for (; other != others.end() && other->begin < to; ++other) {
@@ -93,8 +95,9 @@ int64_t TextOffsets::surplus_between(int64_t from, int64_t to) const
             surplus += surplus_of(data, at, at + gap, size);
         else if (gap == 2)
             surplus += data[at] == '\r' && data[at + 1] == '\n';
+        const int64_t bytes = other->end - other->begin;
         if (other->end <= to && other->encoding != LineEncoding::windows1252)  // Windows-1252: a unit a byte
-            surplus += other->end - other->begin - shown_units(other->encoding, data + other->begin, other->end - other->begin);
+            surplus += bytes - shown_units(other->encoding, data + other->begin, bytes);
         at = std::max(at, other->end);
     }
     return surplus + surplus_of(data, at, std::max(at, to), size);

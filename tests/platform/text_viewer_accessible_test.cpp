@@ -90,10 +90,12 @@ std::vector<Case> cases()
          utf8("caf\xc3\xa9\n\xe2\x82\xac \xf0\x9f\x98\x80 m\xc2\xb2\n")},
         {"Windows-1252 lines, leads of four bytes among them", "caf\xe9 kN\r\n5\x80\r\n\xf0\xff\x80x\r\nok",
          utf8("caf\xc3\xa9 kN\n5\xe2\x82\xac\n\xc3\xb0\xc3\xbf\xe2\x82\xacx\nok")},
-        {"a letter cut after a UTF-8 one", "\xc3\xa9 \xe0\r\ncaf\xe9 kN\r\n", utf8("\xc3\xa9 \xef\xbf\xbd\ncaf\xc3\xa9 kN\n")},
+        {"a letter cut after a UTF-8 one", "\xc3\xa9 \xe0\r\ncaf\xe9 kN\r\n",
+         utf8("\xc3\xa9 \xef\xbf\xbd\ncaf\xc3\xa9 kN\n")},
         {"NUL bytes", std::string("a\0b\nc\0", 6), utf8(std::string("a\0b\nc\0", 6))},
         {"a block of the count starting inside a letter just before a Windows-1252 line",
-         std::string(65535, 'a') + "\xc3\xa9\ncaf\xe9\n", QString(65535, QLatin1Char('a')) + utf8("\xc3\xa9\ncaf\xc3\xa9\n")},
+         std::string(65535, 'a') + "\xc3\xa9\ncaf\xe9\n",
+         QString(65535, QLatin1Char('a')) + utf8("\xc3\xa9\ncaf\xc3\xa9\n")},
         long_lines(),
         windows_lines(),
         empty_lines(),
@@ -194,13 +196,15 @@ TEST_F(ViewerAccessible, OffsetsTextsCaretAndSelectionFollowTheShownText)
             const int line_start = o == 0 ? 0 : int(c.shown.lastIndexOf(QLatin1Char('\n'), o - 1) + 1);
             const int after_break = int(c.shown.indexOf(QLatin1Char('\n'), o) + 1);
             const int line_end = after_break > 0 ? after_break : count;
-            ASSERT_EQ(t->textAtOffset(o, QAccessible::LineBoundary, &start, &end), read.mid(line_start, line_end - line_start));
+            ASSERT_EQ(t->textAtOffset(o, QAccessible::LineBoundary, &start, &end),
+                      read.mid(line_start, line_end - line_start));
             EXPECT_EQ(start, line_start);
             EXPECT_EQ(end, line_end);
             const int length = (after_break > 0 ? after_break - 1 : count) - line_start;
             const auto [from, to] = length > 0 ? word_around(c.shown.mid(line_start, length), o - line_start)
                                                : std::pair{0, line_end - line_start};
-            ASSERT_EQ(t->textAtOffset(o, QAccessible::WordBoundary, &start, &end), read.mid(line_start + from, to - from));
+            ASSERT_EQ(t->textAtOffset(o, QAccessible::WordBoundary, &start, &end),
+                      read.mid(line_start + from, to - from));
             EXPECT_EQ(start, line_start + from);
             const int units = o < count && c.shown[o].isHighSurrogate() ? 2 : 1;  // a pair is one character
             ASSERT_EQ(t->textAtOffset(o, QAccessible::CharBoundary, &start, &end), read.mid(o, units));
