@@ -5,68 +5,33 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <climits>
-#include <vector>
+#include <cstdint>
 
+#include "frontend/viewer/text_offsets.h"
 #include "frontend/viewer/text_view.h"
 
 namespace {
 
-// Shown-text offsets of the positions, made on the first question: the
-// offset of every indexed line start, and a walk from there.
-class TextOffsets {
-public:
-    explicit TextOffsets(const TextDocument& doc) : doc_(doc) {}
+// A word is looked for this many columns either side of the caret first,
+// and trusted only this far from the edges of the part looked in.
+constexpr int64_t word_reach = 4096;
+constexpr int64_t edge_context = 64;
 
-    int64_t count()
-    {
-        build();
-        return total_;
-    }
-    int64_t offset(TextPosition p)
-    {
-        build();
-        const int64_t line = std::clamp<int64_t>(p.line, 0, doc_.line_count - 1);
-        int64_t at = mark_offsets_[std::size_t(line / lines_per_mark)];
-        for (int64_t l = line - line % lines_per_mark; l < line; ++l)
-            at += line_length(doc_, l) + 1;
-        return at + std::clamp<int64_t>(p.column, 0, line_length(doc_, line));
-    }
-    TextPosition position(int64_t offset)
-    {
-        build();
-        offset = std::clamp<int64_t>(offset, 0, total_);
-        const auto mark = std::upper_bound(mark_offsets_.begin(), mark_offsets_.end(), offset) - 1;
-        int64_t line = (mark - mark_offsets_.begin()) * lines_per_mark;
-        int64_t at = *mark;
-        for (;; ++line) {
-            const int64_t length = line_length(doc_, line);
-            if (offset <= at + length || line + 1 >= doc_.line_count)
-                return {line, std::min(offset - at, length)};
-            at += length + 1;
-        }
-    }
-
-private:
-    void build()
-    {
-        if (!mark_offsets_.empty())
-            return;
-        int64_t at = 0;
-        LineSpan span = line_span(doc_, 0);
-        for (int64_t line = 0; line < doc_.line_count; ++line) {
-            if (line % lines_per_mark == 0)
-                mark_offsets_.push_back(at);
-            at += span_length(doc_, span) + 1;
-            span = line_from(doc_, span.next);
-        }
-        total_ = at - 1;  // no LF after the last line
-    }
-
-    const TextDocument& doc_;
-    std::vector<int64_t> mark_offsets_;
-    int64_t total_ = 0;
+struct WordSpan {
+    int64_t from = 0, to = 0;
 };
+
+// The word around a column of a text, as the boundaries of words fall.
+WordSpan word_in(const QString& text, int64_t column)
+{
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(int(std::min<int64_t>(column, text.size())));
+    const int from = words.isAtBoundary() && words.position() < text.size() ? words.position()
+                                                                            : words.toPreviousBoundary();
+    words.setPosition(std::max(from, 0));
+    const int to = words.toNextBoundary();
+    return {std::max(from, 0), to < 0 ? text.size() : to};
+}
 
 class ViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -116,7 +81,12 @@ public:
     void setCursorPosition(int position) override { view()->set_caret(position_of(position), false); }
     QString text(int start, int end) const override
     {
-        return range_text(view()->document(), position_of(start), position_of(end));
+        // A NUL would end the text where the bus carries it as a C string;
+        // it shows as a blank, and is read as one.
+        TextPosition from = position_of(start), to = position_of(end);
+        if (to < from)
+            std::swap(from, to);
+        return shown_range(from, to).replace(QChar(0), QChar(u' '));
     }
     int characterCount() const override { return clamped_int(offsets_.count()); }
     QRect characterRect(int offset) const override
@@ -157,7 +127,7 @@ public:
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
     {
         unit_at(offset, type, start, end);
-        if (*end >= characterCount()) {
+        if (at_text_end(*end)) {
             *start = *end;
             return {};
         }
@@ -166,28 +136,79 @@ public:
     }
 
 private:
-    // A character, a word within its line, or else the line with its LF:
-    // never more than one line.
-    void unit_at(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const
+    bool at_text_end(int offset) const
     {
         const TextPosition p = position_of(offset);
+        return p.line + 1 >= view()->document().line_count && offset >= offset_of({p.line, INT64_MAX});
+    }
+
+    // A character, a word within its line, or else the line with its LF:
+    // never more than one line. Only a word needs some of the line's text.
+    void unit_at(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const
+    {
+        const TextDocument& doc = view()->document();
+        const TextPosition p = position_of(offset);
         const int line_start = offset_of({p.line, 0});
-        const QString line = line_text(view()->document(), p.line);
+        const int64_t length = offsets_.line_units(p.line);
+        const int line_end = clamped_int(line_start + length + (p.line + 1 < doc.line_count ? 1 : 0));
         if (type == QAccessible::CharBoundary) {
+            // A character beyond the first plane takes two units: it is
+            // read whole, from either.
             *start = offset_of(p);
-            *end = std::min(*start + 1, characterCount());
-        } else if (type == QAccessible::WordBoundary && !line.isEmpty()) {
-            QTextBoundaryFinder words(QTextBoundaryFinder::Word, line);
-            words.setPosition(int(std::min<int64_t>(p.column, line.size())));
-            const int from = words.isAtBoundary() && words.position() < line.size() ? words.position()
-                                                                                    : words.toPreviousBoundary();
-            words.setPosition(std::max(from, 0));
-            const int to = words.toNextBoundary();
-            *start = line_start + std::max(from, 0);
-            *end = line_start + (to < 0 ? int(line.size()) : to);
+            *end = std::min(*start + 1, line_end);
+            const qsizetype units = text(*start, *end).size();
+            if (units == 0 && *end > *start)
+                ++*end;
+            else if (units == 2)
+                --*start;
+        } else if (type == QAccessible::WordBoundary && length > 0) {
+            word_at(p, length, line_start, start, end);
         } else {
             *start = line_start;
-            *end = std::min(line_start + int(line.size()) + 1, characterCount());
+            *end = line_end;
+        }
+    }
+
+    // Part of one line, from one column to another.
+    QString line_part(TextPosition from, TextPosition to) const
+    {
+        const LineSpan span = line_span(view()->document(), from.line);
+        return shown_bytes(view()->document(), span, offsets_.byte_of(from), offsets_.byte_of(to));
+    }
+
+    // The text between two positions in order: the lines at its ends only
+    // in part, so a character at a long line's end costs no walk over it.
+    QString shown_range(TextPosition from, TextPosition to) const
+    {
+        if (from.line == to.line)
+            return line_part(from, to);
+        QString text = line_part(from, {from.line, INT64_MAX}) + QLatin1Char('\n');
+        if (to.line > from.line + 1)
+            text += range_text(view()->document(), {from.line + 1, 0}, {to.line - 1, INT64_MAX}) + QLatin1Char('\n');
+        return text + line_part({to.line, 0}, to);
+    }
+
+    // The word at a position, found in a part of its line around it that
+    // widens while the word reaches the part's edge: a long line is not
+    // decoded whole for a word.
+    void word_at(TextPosition p, int64_t length, int line_start, int* start, int* end) const
+    {
+        const TextDocument& doc = view()->document();
+        const LineSpan span = line_span(doc, p.line);
+        for (int64_t reach = word_reach;; reach *= 4) {
+            const bool whole = p.column <= reach && length - p.column <= reach;
+            const int64_t from_byte = whole ? span.begin : offsets_.byte_of({p.line, p.column - reach});
+            const int64_t to_byte = whole ? span.end : offsets_.byte_of({p.line, p.column + reach});
+            const int64_t first = offsets_.column_of(span, from_byte);
+            const QString part = shown_bytes(doc, span, from_byte, to_byte);
+            const WordSpan word = word_in(part, p.column - first);
+            const bool open_start = first > 0 && word.from < edge_context;
+            const bool open_end = first + part.size() < length && word.to > part.size() - edge_context;
+            if (whole || (!open_start && !open_end)) {
+                *start = clamped_int(line_start + first + word.from);
+                *end = clamped_int(line_start + first + word.to);
+                return;
+            }
         }
     }
 
