@@ -36,5 +36,10 @@ int64_t cut_letter_bytes(const char* bytes, int64_t at, int64_t size);
 int64_t shown_units(LineEncoding encoding, const char* bytes, int64_t size);
 int64_t bytes_of_units(LineEncoding encoding, const char* bytes, int64_t size, int64_t columns);
 
+// The cells of a line's bytes, as line_cells counts them on the text they
+// show, counted from the bytes themselves: a line of tens of megabytes is
+// measured without being decoded.
+int64_t shown_cells(LineEncoding encoding, const char* bytes, int64_t size);
+
 // The text that bytes of a line show.
 QString shown_line_text(LineEncoding encoding, const char* bytes, int64_t size);

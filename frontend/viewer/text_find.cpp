@@ -299,17 +299,6 @@ int64_t bytes_at(const Matcher& m, int64_t j, const std::string& bytes, const un
     return j + int64_t(bytes.size());
 }
 
-// The line of the file's other lines that holds j, if any.
-const EncodedLine* other_line_at(const TextDocument& doc, int64_t j)
-{
-    const auto& lines = doc.other_lines;
-    const auto after = std::upper_bound(lines.begin(), lines.end(), j,
-                                        [](int64_t at, const EncodedLine& l) { return at < l.begin; });
-    if (after == lines.begin() || j > std::prev(after)->end)
-        return nullptr;
-    return &*std::prev(after);
-}
-
 // The bytes of a letter cut at j, which its line shows as one U+FFFD; 0
 // where there is none.
 int64_t cut_at(const Matcher& m, int64_t j, const EncodedLine* line)
@@ -364,7 +353,8 @@ int64_t segment_at(const Matcher& m, int64_t j, const Segment& s)
 {
     if (s.utf8.empty())
         return j;
-    const EncodedLine* line = m.doc->other_lines.empty() ? nullptr : other_line_at(*m.doc, j);
+    const EncodedLine found = encoded_line_at(*m.doc, j);
+    const EncodedLine* line = found.encoding == LineEncoding::utf8 ? nullptr : &found;
     if (line && line->encoding == LineEncoding::windows1252)
         return windows1252_at(m, j, s);
     return m.code_points ? characters_at(m, j, s, line) : bytes_at(m, j, s.utf8, m.utf8_fold);
