@@ -143,8 +143,8 @@ uint64_t chunk_range(int64_t from, int64_t to)
 }
 
 // What the line from begin up to `to` of the chunk holds: bytes beyond
-// ASCII, two of them together (the line's own first byte pairs with
-// nothing), tabs.
+// ASCII, two of them together, tabs. (A line's first byte pairs with
+// nothing: a break, or no byte of the text, stands before it.)
 struct LineBytes {
     bool high = false;
     bool pair = false;
@@ -153,12 +153,8 @@ struct LineBytes {
 
 LineBytes line_bytes(const Indexing& ix, int64_t begin, int64_t to)
 {
-    const int64_t from = std::max<int64_t>(begin - ix.base, 0);
-    const uint64_t range = chunk_range(from, to);
-    uint64_t pairs = ix.pairs & range;
-    if (begin >= ix.base)
-        pairs &= ~(uint64_t(1) << from);
-    return {ix.high_before || (ix.high & range) != 0, ix.pair_before || pairs != 0,
+    const uint64_t range = chunk_range(std::max<int64_t>(begin - ix.base, 0), to);
+    return {ix.high_before || (ix.high & range) != 0, ix.pair_before || (ix.pairs & range) != 0,
             ix.tab_before || (ix.tab_bits & range) != 0};
 }
 
