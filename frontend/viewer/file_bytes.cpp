@@ -24,17 +24,27 @@ void advise_huge_pages(char* data, int64_t bytes)
         (void)::madvise(data, std::size_t(bytes), MADV_HUGEPAGE);
 }
 
+// One read, again where a signal broke it off: the bytes read, 0 at the
+// file's end, -1 with the reason on an error.
+ssize_t read_once(int fd, char* into, std::size_t most, std::string& reason)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, into, most);
+        if (n >= 0 || errno != EINTR) {
+            if (n < 0)
+                reason = std::strerror(errno);
+            return n;
+        }
+    }
+}
+
 bool read_whole(int fd, FileBytes& bytes, int64_t size, std::string& reason)
 {
     int64_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, bytes.writable() + done, std::size_t(std::min(size - done, read_block)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            reason = std::strerror(errno);
+        const ssize_t n = read_once(fd, bytes.writable() + done, std::size_t(std::min(size - done, read_block)), reason);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             break;  // shortened since fstat: what it still had
         done += n;
@@ -55,13 +65,9 @@ bool read_unsized(int fd, FileBytes& bytes, std::string& reason)
     std::string content;
     char block[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            reason = std::strerror(errno);
+        const ssize_t n = read_once(fd, block, sizeof block, reason);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             break;
         try {
