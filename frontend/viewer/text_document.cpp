@@ -468,6 +468,30 @@ int64_t line_of_offset(const TextDocument& doc, int64_t offset)
     return at.line;
 }
 
+namespace {
+
+// The line holding offset where it is short, from the bytes around it: a
+// byte of a file of short lines, asked for again and again by Find, costs
+// no walk from the index's mark. False for a longer line.
+bool short_line_at(const TextDocument& doc, int64_t offset, LineSpan& line)
+{
+    constexpr int64_t reach = 256;
+    const char* data = doc.bytes.data();
+    const int64_t text = doc.marks.front(), size = doc.bytes.size();
+    int64_t begin = offset;
+    while (begin > text && !is_break(data[begin - 1]))
+        if (offset - --begin >= reach)
+            return false;
+    const int64_t limit = std::min(size, offset + reach);
+    const int64_t end = find_line_break(data, offset, limit);
+    if (end == limit && limit < size)
+        return false;
+    line = {begin, end, end};
+    return true;
+}
+
+}  // namespace
+
 EncodedLine encoded_line_at(const TextDocument& doc, int64_t offset)
 {
     const EncodedLine utf8{offset, offset, LineEncoding::utf8};
@@ -483,13 +507,19 @@ EncodedLine encoded_line_at(const TextDocument& doc, int64_t offset)
     const auto end_block = std::size_t(run.first + run.blocks);
     if (end_block < doc.marks.size() && offset >= doc.marks[end_block])
         return utf8;  // in a block after the run
+    const char* data = doc.bytes.data();
+    if (offset > doc.marks.front() && data[offset - 1] == '\r' && offset < doc.bytes.size() && data[offset] == '\n')
+        return utf8;  // the LF of a CR LF: past its line's end
+    // Every line of the run's blocks alike, as in a file of one encoding.
+    const uint64_t first = run.encodings & 3;
+    LineSpan span;
+    if (run.encodings == first * 0x5555555555555555u && short_line_at(doc, offset, span))
+        return {span.begin, span.end, LineEncoding(first)};
     const int64_t line = line_of_offset(doc, offset);
     const auto encoding = LineEncoding((run.encodings >> (2 * (line % lines_per_mark))) & 3);
     if (encoding == LineEncoding::utf8)
         return utf8;
-    const LineSpan span = line_span(doc, line);
-    if (offset > span.end)
-        return utf8;
+    span = line_span(doc, line);
     return {span.begin, span.end, encoding};
 }
 

@@ -562,11 +562,11 @@ const char* const pieces[] = {
     "\xe2\x80\x8b", "\xe9", "\xb2", "\x80", "\x9d", "\xc3", "\xe2\x82", "\xf0\x9f\x98", "\xe0", "\xc0", "\xff", "\xed\xa0",
 };
 
-// A random line of those pieces.
+// A random line of those pieces, now and then one of hundreds of bytes.
 std::string random_line(std::mt19937& random)
 {
     std::string line;
-    const std::size_t count = random() % 4 == 0 ? 0 : random() % 12;
+    const std::size_t count = random() % 4 == 0 ? 0 : random() % 16 == 0 ? 100 + random() % 100 : random() % 12;
     for (std::size_t k = 0; k < count; ++k)
         line += pieces[random() % std::size(pieces)];
     return line;
