@@ -68,9 +68,9 @@ bool has_tab(const char* data, int64_t size)
 }
 
 // Of the 64 bytes from base (fewer at the file's end), one bit each: the
-// line breaks, and the bytes beyond ASCII. A file of millions of short
-// lines is then indexed at memory speed, not at the cost of a search per
-// line, and a line's bytes beyond ASCII show at once whether it needs a look.
+// line breaks, the bytes beyond ASCII and the tabs. A file of millions of
+// short lines is then indexed at memory speed, not at the cost of a search
+// per line, and a line's bits show at once whether it needs a look.
 struct ChunkBits {
     uint64_t breaks = 0;
     uint64_t high = 0;
