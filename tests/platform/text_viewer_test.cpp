@@ -121,8 +121,9 @@ int64_t address_space_bytes()
 
 // Run in a child: opens the viewer on the file with `room` bytes of address
 // space to spare beyond the process's own and the file's, lets it paint,
-// and ends with 0 when the boxes shown are exactly `boxes`. An exception
-// that escapes ends the child by a signal instead.
+// and ends with 0 when the boxes shown are exactly `boxes`, the file's
+// directory removed. An exception that escapes ends the child by a signal
+// instead.
 [[noreturn]] void open_with_little_memory(const std::string& path, int64_t room, const std::vector<ExpectedBox>& boxes)
 {
     {
@@ -163,6 +164,9 @@ int64_t address_space_bytes()
         same = platform.shown_boxes[k].text == boxes[k].text;
     for (const ShownBox& box : platform.shown_boxes)
         std::fprintf(stderr, "box: %s\n", box.text.c_str());
+    window.reset();
+    std::error_code ignored;
+    fs::remove_all(fs::path(path).parent_path(), ignored);  // the child's own directory: no TearDown runs here
     std::_Exit(same ? 0 : 1);
 }
 
