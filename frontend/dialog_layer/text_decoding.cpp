@@ -20,11 +20,6 @@ char16_t windows1252_char(unsigned char byte)
     return byte;
 }
 
-bool continuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
 Utf8Start start_at(const unsigned char* p, const unsigned char* end)
 {
     const unsigned char lead = p[0];
@@ -52,7 +47,7 @@ Utf8Start start_at(const unsigned char* p, const unsigned char* end)
     if (end - p < 2 || p[1] < low || p[1] > high)
         return start;
     start.fitting = 2;
-    while (start.fitting < length && std::size_t(end - p) > start.fitting && continuation(p[start.fitting]))
+    while (start.fitting < length && std::size_t(end - p) > start.fitting && utf8_continuation(p[start.fitting]))
         ++start.fitting;
     return start;
 }
@@ -156,7 +151,7 @@ std::string_view text_in_field(std::string_view text, std::size_t room)
     if (text.size() <= room)
         return text;
     std::size_t cut = room;
-    while (cut > 0 && continuation(static_cast<unsigned char>(text[cut])))
+    while (cut > 0 && utf8_continuation(static_cast<unsigned char>(text[cut])))
         --cut;
     // Only a well-formed character that the field's end would split moves
     // the cut, and only in a text valid as UTF-8 up to it.

@@ -13,6 +13,12 @@
 #include <string>
 #include <string_view>
 
+// Whether a byte continues a UTF-8 character (10xxxxxx).
+inline bool utf8_continuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
 // no sequence cut short.
 bool is_valid_utf8(const char* bytes, std::size_t size);

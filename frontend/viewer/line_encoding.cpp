@@ -3,10 +3,12 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "frontend/dialog_layer/text_decoding.h"
+#include "frontend/viewer/text_cells.h"
 #include "frontend/viewer/text_room.h"
 
 namespace {
@@ -14,11 +16,6 @@ namespace {
 bool is_blank(unsigned char b)
 {
     return b == ' ' || b == '\t';
-}
-
-bool continuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
 }
 
 // The bytes of a character cut short at i: a lead and fewer of the bytes it
@@ -104,7 +101,7 @@ int64_t utf8_bytes_of_units(const unsigned char* p, int64_t size, int64_t& colum
             break;
         columns -= units;
         ++i;
-        while (i < size && continuation(p[i]))
+        while (i < size && utf8_continuation(p[i]))
             ++i;
     }
     return i;
@@ -163,6 +160,101 @@ QString cut_line_text(const char* bytes, int64_t size)
     }
     text.resize(out - text.constData());
     return text;
+}
+
+// How a character takes cells, as text_cells counts them: its cells (0, 1
+// or 2), whether it is a format character, which rides with the character
+// after it at a line's start, or whether it is a tab.
+constexpr unsigned char format_class = 4;
+constexpr unsigned char tab_class = 8;
+
+unsigned char cell_class(char32_t c)
+{
+    if (c == U'\t')
+        return tab_class;
+    const int cells = character_cells(c);
+    const bool format = cells == 0 && QChar::category(c) == QChar::Other_Format;
+    return static_cast<unsigned char>(cells | (format ? format_class : 0));
+}
+
+// Every character of the basic plane, looked up once, so that a line of
+// millions of letters beyond ASCII costs a table look-up a letter.
+const unsigned char* plane_classes()
+{
+    static const auto table = [] {
+        std::array<unsigned char, 0x10000> t{};
+        for (char32_t c = 0; c < 0x10000; ++c)
+            t[c] = cell_class(c);
+        return t;
+    }();
+    return table.data();
+}
+
+// The cells counted so far on a line, step by step as text_cells takes
+// them: a character of cells starts a step, a zero-width one rides on the
+// step before it, and before the first step a format character rides with
+// the one after it (a mark with nothing before it shows on its own).
+struct CellCount {
+    int64_t cell = 0;
+    bool stepped = false;
+};
+
+void add_character(CellCount& n, const unsigned char* classes, char32_t c)
+{
+    const unsigned char k = c < 0x10000 ? classes[c] : cell_class(c);
+    if (k == tab_class) {
+        n.cell += tab_stop - n.cell % tab_stop;
+    } else {
+        const int cells = k & 3;
+        if (cells == 0 && (n.stepped || (k & format_class)))
+            return;
+        n.cell += std::max(cells, 1);
+    }
+    n.stepped = true;
+}
+
+// Valid UTF-8, a character at a time; a character of one cell (nearly all
+// letters) needs no more than its look-up.
+void add_utf8(CellCount& n, const unsigned char* classes, const unsigned char* p, int64_t size)
+{
+    for (int64_t i = 0; i < size;) {
+        const unsigned b = p[i];
+        char32_t c = b;
+        if (b < 0x80)
+            i += 1;
+        else if (b < 0xE0) {
+            c = ((b & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu);
+            i += 2;
+        } else if (b < 0xF0) {
+            c = ((b & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
+            i += 3;
+        } else {
+            c = ((b & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
+            i += 4;
+        }
+        if (c < 0x10000 && classes[c] == 1) {
+            ++n.cell;
+            n.stepped = true;
+        } else
+            add_character(n, classes, c);
+    }
+}
+
+// Windows-1252: every byte is a character of one cell (none of the code
+// page's characters is wide, zero-width or a format character of no
+// width), but for the tabs.
+int64_t windows1252_cells(const char* bytes, int64_t size)
+{
+    int64_t cell = 0;
+    for (const char *p = bytes, *end = bytes + size; p < end;) {
+        const auto* tab = static_cast<const char*>(std::memchr(p, '\t', std::size_t(end - p)));
+        if (!tab)
+            return cell + (end - p);
+        cell += tab - p;
+        cell += tab_stop - cell % tab_stop;
+        p = tab + 1;
+    }
+    return cell;
 }
 
 }  // namespace
@@ -243,4 +335,27 @@ QString shown_line_text(LineEncoding encoding, const char* bytes, int64_t size)
         break;
     }
     return cut_line_text(bytes, size);
+}
+
+int64_t shown_cells(LineEncoding encoding, const char* bytes, int64_t size)
+{
+    if (encoding == LineEncoding::windows1252)
+        return windows1252_cells(bytes, size);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* classes = plane_classes();
+    CellCount n;
+    if (encoding == LineEncoding::utf8) {
+        add_utf8(n, classes, p, size);
+        return n.cell;
+    }
+    for (int64_t i = 0; i < size;) {
+        const int64_t valid = valid_run(bytes, i, size);
+        add_utf8(n, classes, p + i, valid);
+        i += valid;
+        if (i < size) {
+            add_character(n, classes, QChar::ReplacementCharacter);
+            i += replaced_bytes(p, i, size);
+        }
+    }
+    return n.cell;
 }

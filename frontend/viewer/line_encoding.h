@@ -36,5 +36,11 @@ int64_t cut_letter_bytes(const char* bytes, int64_t at, int64_t size);
 int64_t shown_units(LineEncoding encoding, const char* bytes, int64_t size);
 int64_t bytes_of_units(LineEncoding encoding, const char* bytes, int64_t size, int64_t columns);
 
+// The cells of a line's bytes, as line_cells counts them on the text they
+// show, counted from the bytes themselves: a line of tens of megabytes is
+// measured without being decoded. The encoding is the line's own, as
+// line_encoding_of tells it.
+int64_t shown_cells(LineEncoding encoding, const char* bytes, int64_t size);
+
 // The text that bytes of a line show.
 QString shown_line_text(LineEncoding encoding, const char* bytes, int64_t size);

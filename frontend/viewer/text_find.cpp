@@ -316,17 +316,6 @@ bool prepare(Matcher& m, const TextDocument& doc, const FindRequest& request)
     return true;
 }
 
-// The line of the file's other lines that holds j, if any.
-const EncodedLine* other_line_at(const TextDocument& doc, int64_t j)
-{
-    const auto& lines = doc.other_lines;
-    const auto after = std::upper_bound(lines.begin(), lines.end(), j,
-                                        [](int64_t at, const EncodedLine& l) { return at < l.begin; });
-    if (after == lines.begin() || j > std::prev(after)->end)
-        return nullptr;
-    return &*std::prev(after);
-}
-
 // What the file shows from j, as one key: a character, a line break (CR LF
 // whole) or a cut letter (U+FFFD); `length` bytes.
 struct Token {
@@ -340,10 +329,11 @@ struct Token {
 // read in a UTF-8 line: four bytes decide a character or a cut letter (which
 // ends at a blank or at its line's break), so a run of one is decoded once.
 struct LineCache {
-    const EncodedLine* line = nullptr;
+    EncodedLine found;                  // the index's answer, held here
+    const EncodedLine* line = nullptr;  // &found where it is not UTF-8
     bool known = false;
     bool has_last = false;
-    const EncodedLine* last_line = nullptr;
+    int64_t last_line = -1;             // the begin of the line of `last`, -1 for UTF-8
     uint32_t last_bytes = 0;
     Token last;
 };
@@ -351,7 +341,8 @@ struct LineCache {
 const EncodedLine* line_of(const Matcher& m, LineCache& cache, int64_t j)
 {
     if (!cache.known || (cache.line && (j < cache.line->begin || j > cache.line->end))) {
-        cache.line = m.doc->other_lines.empty() ? nullptr : other_line_at(*m.doc, j);
+        cache.found = encoded_line_at(*m.doc, j);
+        cache.line = cache.found.encoding == LineEncoding::utf8 ? nullptr : &cache.found;
         cache.known = true;
     }
     return cache.line;
@@ -387,10 +378,11 @@ Token high_token_at(const Matcher& m, LineCache& lines, int64_t j)
         return utf8_token_at(m, j, line);
     uint32_t four;
     std::memcpy(&four, m.data + j, 4);
-    if (!lines.has_last || four != lines.last_bytes || line != lines.last_line) {
+    const int64_t line_begin = line ? line->begin : -1;
+    if (!lines.has_last || four != lines.last_bytes || line_begin != lines.last_line) {
         lines.last = utf8_token_at(m, j, line);
         lines.last_bytes = four;
-        lines.last_line = line;
+        lines.last_line = line_begin;
         lines.has_last = true;
     }
     return lines.last;
@@ -433,7 +425,7 @@ Before token_before(const Matcher& m, LineCache& lines, int64_t p)
     // A UTF-8 character or cut letter: back over its continuation bytes to
     // its lead byte, and read it forward from there.
     int64_t k = p - 1;
-    while (k > p - 4 && k > 0 && (static_cast<unsigned char>(m.data[k]) & 0xC0) == 0x80)
+    while (k > p - 4 && k > 0 && utf8_continuation(static_cast<unsigned char>(m.data[k])))
         --k;
     if (static_cast<unsigned char>(m.data[k]) < 0xC0)
         return {dead_key, p - 1};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/dialog_layer/text_decoding.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -82,23 +84,20 @@ int64_t TextOffsets::surplus_between(int64_t from, int64_t to) const
 {
     const char* data = doc_.bytes.data();
     const int64_t size = doc_.bytes.size();
-    const auto& others = doc_.other_lines;
-    auto other =
-        std::partition_point(others.begin(), others.end(), [from](const EncodedLine& l) { return l.end <= from; });
     int64_t surplus = 0;
     int64_t at = from;  // what is counted
-    for (; other != others.end() && other->begin < to; ++other) {
+    for (EncodedLine other; next_other_line(doc_, at, to, other);) {
         // Between two such lines, up to two bytes are their breaks: one,
         // a CR LF, or two with an empty line between.
-        const int64_t gap = std::max(other->begin, at) - at;
+        const int64_t gap = std::max(other.begin, at) - at;
         if (at == from || gap > 2)
             surplus += surplus_of(data, at, at + gap, size);
         else if (gap == 2)
             surplus += data[at] == '\r' && data[at + 1] == '\n';
-        const int64_t bytes = other->end - other->begin;
-        if (other->end <= to && other->encoding != LineEncoding::windows1252)  // Windows-1252: a unit a byte
-            surplus += bytes - shown_units(other->encoding, data + other->begin, bytes);
-        at = std::max(at, other->end);
+        const int64_t bytes = other.end - other.begin;
+        if (other.end <= to && other.encoding != LineEncoding::windows1252)  // Windows-1252: a unit a byte
+            surplus += bytes - shown_units(other.encoding, data + other.begin, bytes);
+        at = std::max(at, other.end);
     }
     return surplus + surplus_of(data, at, std::max(at, to), size);
 }
@@ -222,7 +221,7 @@ int64_t TextOffsets::byte_of(TextPosition p)
         }
     }
     const auto* data = reinterpret_cast<const unsigned char*>(doc_.bytes.data());
-    const auto continuation = [data](int64_t i) { return (data[i] & 0xC0) == 0x80; };
+    const auto continuation = [data](int64_t i) { return utf8_continuation(data[i]); };
     int64_t at = units_before(from);
     int64_t i = from;
     while (i < span.end && continuation(i))

@@ -12,11 +12,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
+#include <string>
 
 #include "frontend/viewer/line_drawing.h"
 #include "frontend/viewer/shown_line.h"
 #include "frontend/viewer/view_accessible.h"
 #include "frontend/viewer/view_clipboard.h"
+#include "frontend/viewer/viewer_window.h"
+#include "platform/gui/platform_calls.h"
 
 namespace {
 
@@ -321,12 +325,31 @@ void TextView::paintEvent(QPaintEvent*)
     const int64_t cells = int64_t(qreal(viewport()->width()) / advance_) + 2;
     const int64_t first = first_line_;
     const int64_t rows = viewport()->height() / line_height_ + 1;
-    keep_on_screen(*doc_, first, rows);
-    for (int64_t k = 0; k < rows && first + k < doc_->line_count; ++k)
-        paint_line(painter, first + k, margin + qreal(k * line_height_), first_cell, cells);
-    screen_drawn();
-    if (hasFocus())
-        painter.fillRect(caret_rect(), palette().color(QPalette::Text));
+    int64_t line = first;
+    try {
+        keep_on_screen(*doc_, first, rows);
+        for (; line < first + rows && line < doc_->line_count; ++line)
+            paint_line(painter, line, margin + qreal((line - first) * line_height_), first_cell, cells);
+        screen_drawn();
+        line = caret_.line;
+        if (hasFocus())
+            painter.fillRect(caret_rect(), palette().color(QPalette::Text));
+        memory_told_ = false;
+    } catch (const std::bad_alloc&) {
+        tell_not_enough_memory(line);
+    }
+}
+
+void TextView::tell_not_enough_memory(int64_t line)
+{
+    if (memory_told_)
+        return;
+    memory_told_ = true;
+    // Not from within the paint: the box's own events would paint again.
+    QTimer::singleShot(0, this, [this, line] {
+        message_box(window(), "Not enough memory to show line " + std::to_string(line + 1) + ".", viewer_caption,
+                    MessageBoxButtons::ok, MessageBoxIcon::error);
+    });
 }
 
 bool TextView::move_key(QKeyEvent* event)

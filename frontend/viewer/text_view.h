@@ -82,6 +82,9 @@ private:
     // Whole cells that show in the viewport with the caret after them.
     int64_t page_columns() const;
     void paint_line(QPainter& painter, int64_t line, qreal y, int64_t first_cell, int64_t cells);
+    // A line the memory left cannot show: the user is told once, after the
+    // paint, until a paint succeeds again.
+    void tell_not_enough_memory(int64_t line);
     // The cell at which a position's column starts in its line.
     int64_t cell_of(TextPosition position) const;
     bool move_key(QKeyEvent* event);
@@ -110,6 +113,7 @@ private:
     int64_t first_line_ = 0, first_cell_ = 0;
     int64_t line_range_ = 0, cell_range_ = 0;
     bool syncing_bars_ = false;
+    bool memory_told_ = false;
     qreal advance_ = 8;
     int line_height_ = 16;
     int ascent_ = 12;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "frontend/viewer/view_find.h"
 #include "frontend/viewer/viewer_menus.h"
@@ -101,16 +102,30 @@ std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::s
     return window;
 }
 
+bool file_argument(int argc, char** argv, std::string& path)
+{
+    const int first = argc > 1 && std::string(argv[1]) == "--" ? 2 : 1;
+    if (argc != first + 1)
+        return false;
+    path = argv[first];
+    return true;
+}
+
 std::unique_ptr<ViewerWindow> open_viewer_window(const std::string& path)
 {
-    auto doc = std::make_shared<TextDocument>();
     std::string reason;
-    if (!load_text_document(path, *doc, reason)) {
-        message_box(nullptr, "Cannot open the file " + path + ":\n" + reason, viewer_caption,
-                    MessageBoxButtons::ok, MessageBoxIcon::error);
-        return nullptr;
+    try {
+        auto doc = std::make_shared<TextDocument>();
+        if (load_text_document(path, *doc, reason)) {
+            auto window = make_viewer_window(path, std::move(doc));
+            window->show();
+            return window;
+        }
+    } catch (const std::bad_alloc&) {
+        // What was made for the file is gone again, so the message has room.
+        reason = "not enough memory to show it";
     }
-    auto window = make_viewer_window(path, std::move(doc));
-    window->show();
-    return window;
+    message_box(nullptr, "Cannot open the file " + path + ":\n" + reason, viewer_caption, MessageBoxButtons::ok,
+                MessageBoxIcon::error);
+    return nullptr;
 }

@@ -35,6 +35,10 @@ private:
 // Notepad's first window); not yet shown.
 std::unique_ptr<ViewerWindow> make_viewer_window(const std::string& path, std::shared_ptr<const TextDocument> doc);
 
+// The file the viewer's arguments name: its one argument, whatever it looks
+// like, or the one after "--". False unless there is exactly one.
+bool file_argument(int argc, char** argv, std::string& path);
+
 // Reads the file and shows its window. When the file cannot be read, a
 // message box names the file and the reason, and the result is empty.
 std::unique_ptr<ViewerWindow> open_viewer_window(const std::string& path);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/viewer/document_text.h"
+#include "frontend/viewer/text_cells.h"
 #include "frontend/viewer/text_find.h"
 #include "frontend/viewer/text_room.h"
 #include "tests/platform/viewer_reading.h"
@@ -537,4 +538,163 @@ TEST(ViewerDocument, ALongLineDecodesIntoTheRoomOfOneDroppedAndShowsOnlyItsOwnTe
         EXPECT_EQ(spare_room_bytes(), before);
         give_back_room(QString(qsizetype(long_units), QChar(u'x')));
     }
+}
+
+namespace {
+
+void append_utf8(std::string& out, char32_t c)
+{
+    const QString text = QString::fromUcs4(&c, 1);
+    out += text.toUtf8().toStdString();
+}
+
+// The cells a line's bytes take as the view counts them: on its shown text.
+int64_t cells_of_text(LineEncoding encoding, const std::string& bytes)
+{
+    return line_cells(shown_line_text(encoding, bytes.data(), int64_t(bytes.size())));
+}
+
+// Pieces that lines are made of: ASCII, tabs, UTF-8 letters of every length,
+// marks and format characters, Windows-1252 bytes, letters cut short, and
+// bytes no character starts with.
+const char* const pieces[] = {
+    "a", "Node 12", " ", "\t", "\xc3\xa9", "\xc4\x83", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xcc\x81", "\xef\xbb\xbf",
+    "\xe2\x80\x8b", "\xe9", "\xb2", "\x80", "\x9d", "\xc3", "\xe2\x82", "\xf0\x9f\x98", "\xe0", "\xc0", "\xff", "\xed\xa0",
+};
+
+// A random line of those pieces, now and then one of hundreds of bytes.
+std::string random_line(std::mt19937& random)
+{
+    std::string line;
+    const std::size_t count = random() % 4 == 0 ? 0 : random() % 16 == 0 ? 100 + random() % 100 : random() % 12;
+    for (std::size_t k = 0; k < count; ++k)
+        line += pieces[random() % std::size(pieces)];
+    return line;
+}
+
+// A file of random lines with every break, runs of one line repeated
+// (blocks of the index alike) and empty lines between, a byte order mark
+// at times.
+std::string random_file(std::mt19937& random)
+{
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    std::string bytes = random() % 4 == 0 ? "\xef\xbb\xbf" : "";
+    const int lines = int(random() % 300);
+    for (int i = 0; i < lines; ++i) {
+        const std::string line = random_line(random);
+        const int times = random() % 8 == 0 ? int(random() % 100) : 1;
+        for (int t = 0; t < times; ++t) {
+            bytes += line;
+            bytes += breaks[random() % 3];
+            if (random() % 6 == 0)
+                bytes += "\n";
+        }
+    }
+    if (random() % 2 == 0)
+        bytes += random_line(random);
+    return bytes;
+}
+
+// Each line as a plain split of the text after the byte order mark finds it.
+std::vector<LineSpan> plain_spans(const std::string& bytes, int64_t begin)
+{
+    std::vector<LineSpan> spans;
+    const auto size = int64_t(bytes.size());
+    for (int64_t at = begin;; ) {
+        int64_t end = at;
+        while (end < size && bytes[std::size_t(end)] != '\r' && bytes[std::size_t(end)] != '\n')
+            ++end;
+        int64_t next = end;
+        if (end < size)
+            next += bytes[std::size_t(end)] == '\r' && end + 1 < size && bytes[std::size_t(end) + 1] == '\n' ? 2 : 1;
+        spans.push_back({at, end, next});
+        if (end == size)
+            return spans;
+        at = next;
+    }
+}
+
+}  // namespace
+
+// The index tells each line's encoding from its bytes as the rule for one
+// line does, and the longest line as the shown text counts it, on random
+// files of lines mixing every encoding; every byte's encoding is its line's
+// (none before the text or past a line's end). One document is indexed
+// again and again, so that nothing of the file before is taken for the next.
+TEST(ViewerDocument, EachLineOfRandomFilesAsTheOneLineRuleSays)
+{
+    std::mt19937 random(17);
+    TextDocument doc;
+    for (int round = 0; round < 300; ++round) {
+        const std::string bytes = random_file(random);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        set_bytes(doc, bytes);
+        const int64_t begin = byte_order_mark_bytes(bytes.data(), int64_t(bytes.size()));
+        const std::vector<LineSpan> spans = plain_spans(bytes, begin);
+        ASSERT_EQ(doc.line_count, int64_t(spans.size()));
+        int64_t longest = 0;
+        for (int64_t offset = 0; offset < begin; ++offset)
+            ASSERT_EQ(encoding_at(doc, offset), LineEncoding::utf8);
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            const LineSpan& s = spans[k];
+            const std::string line = bytes.substr(std::size_t(s.begin), std::size_t(s.end - s.begin));
+            const LineEncoding encoding = line_encoding_of(line.data(), int64_t(line.size()));
+            SCOPED_TRACE(testing::Message() << "line " << k << " of " << spans.size());
+            const int64_t cells = cells_of_text(encoding, line);
+            ASSERT_EQ(shown_cells(encoding, line.data(), int64_t(line.size())), cells);
+            longest = std::max(longest, cells);
+            for (int64_t offset = s.begin; offset < std::max(s.next, s.end + 1); ++offset) {
+                const EncodedLine found = encoded_line_at(doc, offset);
+                const LineEncoding want = offset <= s.end ? encoding : LineEncoding::utf8;
+                ASSERT_EQ(found.encoding, want) << "offset " << offset;
+                if (want != LineEncoding::utf8) {
+                    ASSERT_EQ(found.begin, s.begin);
+                    ASSERT_EQ(found.end, s.end);
+                }
+            }
+        }
+        ASSERT_EQ(doc.longest_line, longest);
+    }
+}
+
+// A line's cells counted from its bytes are those of its shown text for
+// every character: each Windows-1252 byte, each character of the basic
+// plane and a sample beyond, after a letter, at a line's start (where
+// format characters ride with the one after them), and before a tab.
+TEST(ViewerDocument, CellsFromTheBytesAreThoseOfTheShownTextForEveryCharacter)
+{
+    const auto check = [](LineEncoding encoding, const std::string& c) {
+        for (const std::string& line : {"x" + c + "\t", c + "y\t", c, c + c + "\t" + c, "\t" + c}) {
+            ASSERT_EQ(shown_cells(encoding, line.data(), int64_t(line.size())), cells_of_text(encoding, line))
+                << testing::PrintToString(line);
+        }
+    };
+    for (int b = 0; b < 256; ++b)
+        if (b != '\n' && b != '\r')
+            check(LineEncoding::windows1252, std::string(1, char(b)));
+    for (char32_t c = 0x80; c < 0x110000; c += c < 0x10000 ? 1 : 97) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        std::string bytes;
+        append_utf8(bytes, c);
+        check(LineEncoding::utf8, bytes);
+        check(LineEncoding::utf8_cut, bytes + "\xc3");
+    }
+}
+
+// Indexing a document again forgets the file before: its long lines and
+// its lines of other encodings are no part of the new one's.
+TEST(ViewerDocument, IndexingAgainForgetsTheFileBefore)
+{
+    TextDocument doc;
+    set_bytes(doc, "caf\xe9 " + std::string(std::size_t(long_line_bytes), 'x') + "\nend");
+    ASSERT_EQ(encoding_at(doc, 0), LineEncoding::windows1252);
+    set_bytes(doc, "caf\xe9\nplain\n\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(doc.line_count, 3);
+    EXPECT_EQ(line_span(doc, 0).end, 4);
+    EXPECT_EQ(encoding_at(doc, 0), LineEncoding::windows1252);
+    EXPECT_EQ(encoding_at(doc, 5), LineEncoding::utf8) << "the line after a Windows-1252 one";
+    EXPECT_EQ(encoding_at(doc, 11), LineEncoding::utf8);
+    EXPECT_TRUE(doc.long_lines.empty());
+    EXPECT_EQ(whole_text(doc), QString::fromUtf8("café\nplain\nété"));
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -56,6 +57,23 @@ TEST(ViewerFileBytes, ASecondReadReplacesTheFirst)
         EXPECT_TRUE(bytes_of(bytes) == f.bytes);
     }
     fs::remove_all(dir);
+}
+
+// A file that tells no size may still have bytes, as the kernel's files
+// under /proc do: it is read to its end.
+TEST(ViewerFileBytes, AFileThatTellsNoSizeIsReadToItsEnd)
+{
+    const std::string path = "/proc/self/cmdline";
+    std::error_code error;
+    if (!fs::exists(path, error) || fs::file_size(path, error) != 0)
+        GTEST_SKIP() << path << " is not here as a file of no size";
+    std::ifstream in(path, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(expected.empty());
+    FileBytes bytes;
+    std::string reason;
+    ASSERT_TRUE(read_file_bytes(path, bytes, reason)) << reason;
+    EXPECT_EQ(bytes_of(bytes), expected);
 }
 
 // Each allocation gives up the one before: sixteen rooms of 128 MiB, never

@@ -1,12 +1,18 @@
 // The text viewer that stands in for Notepad.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <string>
+#include <vector>
 
 #include <QClipboard>
 #include <QFontMetrics>
@@ -14,6 +20,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include "frontend/viewer/viewer_window.h"
 #include "tests/platform/viewer_fixture.h"
@@ -96,6 +104,151 @@ TEST_F(ViewerFixture, UnreadableFileShowsAMessageNamingFileAndReason)
                          MessageBoxButtons::ok, MessageBoxIcon::error, false, MB_OK, {}});
     EXPECT_FALSE(open_viewer_window(missing));
     EXPECT_FALSE(open_viewer_window(directory));
+}
+
+namespace {
+
+// The process's address space in bytes, as its limit counts it.
+int64_t address_space_bytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    for (int64_t kib = 0; status >> key;)
+        if (key == "VmSize:" && status >> kib)
+            return kib * 1024;
+    return -1;
+}
+
+// Run in a child: opens the viewer on the file with `room` bytes of address
+// space to spare beyond the process's own and the file's, lets it paint,
+// and ends with 0 when the boxes shown are exactly `boxes`, the file's
+// directory removed. An exception that escapes ends the child by a signal
+// instead.
+[[noreturn]] void open_with_little_memory(const std::string& path, int64_t room, const std::vector<ExpectedBox>& boxes)
+{
+    {
+        // The fonts, the platform's first window and the one thread that
+        // helps paint large fills are had before the limit: Qt waits for
+        // ever on a painting thread it could not start.
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(-1);
+        QSemaphore started;
+        pool.start([&started] { started.release(); });
+        started.acquire();
+        ScriptedPlatform warm_up;
+        const std::string small = path + ".small";
+        std::ofstream(small) << numbered_rows("x", 1000, 200);
+        auto window = open_viewer_window(small);
+        if (!window || !QTest::qWaitForWindowExposed(window.get()))
+            std::_Exit(4);
+        window->setGeometry(window->screen()->availableGeometry());
+        window->grab();
+    }
+    // Large blocks are mapped afresh, as in a process that has just started,
+    // not taken from what the warm-up gave back.
+    ::malloc_trim(0);
+    ::mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    ScriptedPlatform platform;
+    for (const ExpectedBox& box : boxes)
+        platform.expect_box(box);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(address_space_bytes() + int64_t(fs::file_size(path)) + room);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(3);
+    auto window = open_viewer_window(path);
+    (void)QTest::qWaitFor([&] { return platform.shown_boxes.size() >= boxes.size(); }, 5000);
+    QTest::qWait(100);  // and no box more
+    bool same = platform.shown_boxes.size() == boxes.size();
+    for (std::size_t k = 0; same && k < boxes.size(); ++k)
+        same = platform.shown_boxes[k].text == boxes[k].text;
+    for (const ShownBox& box : platform.shown_boxes)
+        std::fprintf(stderr, "box: %s\n", box.text.c_str());
+    window.reset();
+    std::error_code ignored;
+    fs::remove_all(fs::path(path).parent_path(), ignored);  // the child's own directory: no TearDown runs here
+    std::_Exit(same ? 0 : 1);
+}
+
+}  // namespace
+
+// A file the memory left cannot hold with its index, or a line it cannot
+// show, gives the viewer's message, never an abort; the index takes room as
+// it is filled, not for the most lines a file could have.
+TEST_F(ViewerFixture, NotEnoughMemoryShowsAMessageNeverAnAbort)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit a small address space";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string row = "Node 12  0.5E-03";
+    row.resize(63, ' ');
+    std::string letters;
+    for (int k = 0; k < 20 << 20; ++k)
+        letters += "\xc3\xa9";
+    const std::string rows = write("rows.dat", [&] {
+        std::string text;
+        for (int k = 0; k < 1 << 20; ++k)
+            text += row + "\n";
+        return text;
+    }());
+    const std::string empty = write("empty.dat", std::string(std::size_t(48) << 20, '\n'));
+    const std::string wide = write("wide.dat", letters);
+    const auto box = [](const std::string& text, bool owned) {
+        return ExpectedBox{text, "Text Viewer", MessageBoxButtons::ok, MessageBoxIcon::error, owned, MB_OK, {}};
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        int64_t room;
+        std::vector<ExpectedBox> boxes;
+    };
+    const Case cases[] = {
+        {"64 MB of short lines open with their index in 8 MB", rows, 8 << 20, {}},
+        {"48 MB of empty lines have no room for their index", empty, 4 << 20,
+         {box("Cannot open the file " + empty + ":\nnot enough memory for the index of its 50331648 bytes", false)}},
+        {"a line of 20 million letters opens, but has no room to show", wide, 24 << 20,
+         {box("Not enough memory to show line 1.", true)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(open_with_little_memory(c.path, c.room, c.boxes), testing::ExitedWithCode(0), "");
+    }
+}
+
+// The viewer's one argument is a file name, whatever it looks like (Qt's
+// options too); "--" before it is taken as usual.
+TEST(ViewerArguments, TheOneArgumentIsTheFileWhateverItLooksLike)
+{
+    struct Case {
+        std::vector<std::string> arguments;  // after the program's name
+        const char* path;                    // nullptr: not one file
+    };
+    const Case cases[] = {
+        {{"save.dat"}, "save.dat"},
+        {{"-reverse"}, "-reverse"},
+        {{"--", "-reverse"}, "-reverse"},
+        {{"--", "--"}, "--"},
+        {{"-platform", "offscreen"}, nullptr},
+        {{}, nullptr},
+        {{"--"}, nullptr},
+        {{"a", "b"}, nullptr},
+        {{"--", "a", "b"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> texts = {"text_viewer"};
+        texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& t : texts)
+            argv.push_back(t.data());
+        argv.push_back(nullptr);
+        std::string path;
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        ASSERT_EQ(file_argument(int(texts.size()), argv.data(), path), c.path != nullptr);
+        if (c.path) {
+            EXPECT_EQ(path, c.path);
+        }
+    }
 }
 
 // The usual keys of a read-only viewer, on a report longer than the window.
