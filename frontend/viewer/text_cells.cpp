@@ -420,6 +420,20 @@ int64_t widen_one_cell_each(const char* begin, const char* end, char16_t* out)
 namespace {
 
 #ifdef __SSE2__
+// Sixteen bytes of ASCII at p, tabs too, widened into out; false, with
+// nothing written, where one is not ASCII. A tab leaves the line no longer
+// a cell a unit.
+[[gnu::always_inline]] inline bool widen_ascii_block(const unsigned char* p, char16_t* out, bool& one_cell)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(v) != 0)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+    one_cell = one_cell && _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))) == 0;
+    return true;
+}
+
 // Eight two-byte UTF-8 letters at p, decoded into out; false, with nothing
 // written, where the sixteen bytes are not that.
 [[gnu::always_inline]] inline bool widen_eight_two_byte_letters(const unsigned char* p, char16_t* out)
@@ -511,8 +525,8 @@ WidenedLetters widen_utf8_letters(const char* begin, const char* end, char16_t* 
 #ifdef __SSE2__
         for (; stop - p >= 16 && widen_eight_two_byte_letters(p, o); p += 16)
             o += 8;
-        for (; stop - p >= 16 && plain_block(reinterpret_cast<const char*>(p)); p += 16, o += 16)
-            widen_one_cell_each(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p + 16), o);
+        for (; stop - p >= 16 && widen_ascii_block(p, o, one_cell); p += 16)
+            o += 16;
 #endif
         for (int64_t cells = 0; stop - p >= 14 && widen_four_three_byte_letters(p, o, cells); p += 12) {
             one_cell = one_cell && cells == 4;
