@@ -349,6 +349,26 @@ void end_last_line(Indexing& ix, int64_t begin)
     add_block(ix);
 }
 
+// Room for the marks as the file's first megabyte suggests, and a quarter
+// more: a file of lines alike, as a report or a file of empty lines is,
+// then grows no copies of its marks, while a file's worst case (a line a
+// byte) takes no room that its lines do not ask for.
+void reserve_marks(TextDocument& doc, int64_t begin, int64_t size)
+{
+    const int64_t sample = std::min<int64_t>(size - begin, int64_t(1) << 20);
+    if (sample <= 0)
+        return;
+    int64_t breaks = 0;
+    for (int64_t base = begin; base < begin + sample; base += 64)
+        breaks += __builtin_popcountll(chunk_bits(doc.bytes.data(), base, begin + sample, false).breaks);
+    const double lines = double(breaks) * double(size - begin) / double(sample) * 1.25;
+    try {
+        doc.marks.reserve(std::size_t(lines / double(lines_per_mark)) + 2);
+    } catch (const std::bad_alloc&) {
+        // The marks grow as they are found, and say so if that fails.
+    }
+}
+
 }  // namespace
 
 void index_document(TextDocument& doc)
@@ -362,7 +382,9 @@ void index_document(TextDocument& doc)
     const int64_t begin_of_text = byte_order_mark_bytes(data, size);
     // All of the index before goes first: nothing of another file's lines
     // may be taken for this one's. The marks grow as the lines are found.
-    doc.marks.assign(1, begin_of_text);
+    doc.marks.clear();
+    reserve_marks(doc, begin_of_text, size);
+    doc.marks.push_back(begin_of_text);
     doc.other_lines.clear();
     doc.long_lines.clear();
     doc.line_count = 1;
