@@ -1,5 +1,6 @@
 #include "frontend/dialog_layer/text_decoding.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -66,6 +67,25 @@ bool is_valid_utf8(const char* bytes, std::size_t size)
     return utf8_valid_prefix(bytes, size) == size;
 }
 
+namespace {
+
+// Whether the eight bytes of word (in memory order) are four two-byte
+// characters: each a lead C2..DF and a continuation. Latin, Greek and
+// Cyrillic text is then checked eight bytes at a time too.
+bool four_two_byte_characters(std::uint64_t word)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;  // the lanes below read the first byte as the lowest
+    constexpr std::uint64_t lanes = 0x0001000100010001ull;
+    const bool leads = (word & (0xE0 * lanes)) == 0xC0 * lanes;
+    const bool continuations = (word & (0xC000 * lanes)) == 0x8000 * lanes;
+    // C0 and C1 would be overlong: some bit of 0x1E is set in every lead.
+    const bool not_overlong = (((word & (0x1E * lanes)) + 0x1F * lanes) & (0x20 * lanes)) == 0x20 * lanes;
+    return leads && continuations && not_overlong;
+}
+
+}  // namespace
+
 std::size_t utf8_valid_prefix(const char* bytes, std::size_t size)
 {
     const auto* start = reinterpret_cast<const unsigned char*>(bytes);
@@ -76,7 +96,7 @@ std::size_t utf8_valid_prefix(const char* bytes, std::size_t size)
         if (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
+            if ((word & 0x8080808080808080ull) == 0 || four_two_byte_characters(word)) {
                 p += 8;
                 continue;
             }

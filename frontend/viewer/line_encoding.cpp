@@ -213,11 +213,45 @@ void add_character(CellCount& n, const unsigned char* classes, char32_t c)
     n.stepped = true;
 }
 
-// Valid UTF-8, a character at a time; a character of one cell (nearly all
-// letters) needs no more than its look-up.
+// Letters from p, widened and counted a block at a time as a shown line's
+// are: a line of millions of accented or CJK letters is measured at memory
+// speed. The bytes they take; 0 where no letter starts at p.
+int64_t add_letters(CellCount& n, const unsigned char* p, int64_t size)
+{
+    constexpr int64_t block = 1024;
+    char16_t units[block];
+    int64_t done = 0;
+    while (done < size) {
+        const auto* from = reinterpret_cast<const char*>(p + done);
+        const int64_t bytes = std::min(size - done, block);
+        const WidenedLetters w = widen_utf8_letters(from, from + bytes, units);
+        const int64_t cell = w.bytes == 0 ? -1 : letter_line_cells(units, units + w.units, n.cell);
+        if (cell < 0)
+            break;
+        n.cell = cell;
+        n.stepped = true;
+        done += w.bytes;
+        if (w.bytes + 4 <= bytes)
+            break;  // not a letter, or a letter cut by the block's end: one step on its own
+    }
+    return done;
+}
+
+// Valid UTF-8: runs of letters a block at a time, else a character at a
+// time; a character of one cell (nearly all letters) needs no more than its
+// look-up.
 void add_utf8(CellCount& n, const unsigned char* classes, const unsigned char* p, int64_t size)
 {
+    int64_t slow = 0;  // characters to take one at a time before trying a run again
     for (int64_t i = 0; i < size;) {
+        if (slow == 0 && size - i >= 64) {
+            const int64_t letters = add_letters(n, p + i, size - i);
+            i += letters;
+            slow = letters == 0 ? 16 : 1;
+            if (i >= size)
+                break;
+        }
+        slow = std::max<int64_t>(slow - 1, 0);
         const unsigned b = p[i];
         char32_t c = b;
         if (b < 0x80)

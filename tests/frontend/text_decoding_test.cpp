@@ -52,6 +52,35 @@ TEST(TextDecoding, OneRuleForEveryText)
     }
 }
 
+// Letters of two bytes are checked several at a time: wherever a fault or
+// a character of another length stands among them, the valid prefix ends
+// where a character-by-character walk says.
+TEST(TextDecoding, TheValidPrefixAmongTwoByteLettersEndsWhereTheWalkSays)
+{
+    const auto walked = [](const std::string& bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size())
+            if (const std::size_t n = utf8_sequence_length(bytes.data() + at, bytes.size() - at); n > 0)
+                at += n;
+            else
+                break;
+        return at;
+    };
+    const std::string letters[] = {"\xc3\xa9", "\xc2\x80", "\xdf\xbf", "\xce\xb1"};
+    const char* const inserted[] = {
+        "\xc0\x80", "\xc1\xbf", "\xc3 ", "\x80", "\xdf\xc3", "\xc3", "\xe0\xa0\x80", "a", "\xf0\x9f\x98\x80", "\xe0\x80\x80",
+    };
+    for (const char* piece : inserted)
+        for (std::size_t at = 0; at <= 24; ++at) {
+            std::string bytes;
+            for (std::size_t k = 0; bytes.size() < 40; ++k)
+                bytes += letters[k % 4];
+            bytes.insert(at, piece);
+            SCOPED_TRACE(testing::Message() << "at byte " << at << " of " << testing::PrintToString(bytes));
+            EXPECT_EQ(utf8_valid_prefix(bytes.data(), bytes.size()), walked(bytes));
+        }
+}
+
 // The lead-byte rule: how many bytes from the first can still begin a
 // character that exists. After E0, ED, F0 and F4 the second byte has limits
 // of its own, so E0 80 is no start, E0 A0 is.

@@ -682,6 +682,31 @@ TEST(ViewerDocument, CellsFromTheBytesAreThoseOfTheShownTextForEveryCharacter)
     }
 }
 
+// Long runs of letters are counted a block at a time: with a character of
+// another kind anywhere among them, about the edges of the blocks, a line's
+// cells from its bytes are still those of its shown text.
+TEST(ViewerDocument, CellsOfLongRunsOfLettersWithAnythingAmongThem)
+{
+    const char* const runs[] = {"\xc3\xa9", "\xce\xb1", "\xe4\xb8\xad", "a", "\xc3\xa9\t", "ab\xe4\xb8\xad"};
+    const char* const among[] = {"",         "\xcc\x81", "\xef\xbb\xbf", "\xe2\x80\x8b", "\xf0\x9f\x98\x80",
+                                 "\xc3 ",    "\t",        "\xe9",          "\xed\x9f\xbf"};
+    for (const char* run : runs)
+        for (const char* piece : among)
+            for (int64_t letters : {40, 700, 1500})
+                for (int64_t at : {int64_t(0), int64_t(1), int64_t(31), int64_t(63), int64_t(64), letters / 2, letters - 1}) {
+                    std::string line;
+                    for (int64_t k = 0; k < letters; ++k) {
+                        if (k == at)
+                            line += piece;
+                        line += run;
+                    }
+                    const LineEncoding encoding = line_encoding_of(line.data(), int64_t(line.size()));
+                    ASSERT_EQ(shown_cells(encoding, line.data(), int64_t(line.size())), cells_of_text(encoding, line))
+                        << "a run of " << letters << " x " << testing::PrintToString(std::string(run)) << " with "
+                        << testing::PrintToString(std::string(piece)) << " at " << at;
+                }
+}
+
 // Indexing a document again forgets the file before: its long lines and
 // its lines of other encodings are no part of the new one's.
 TEST(ViewerDocument, IndexingAgainForgetsTheFileBefore)
