@@ -1077,13 +1077,18 @@ void print_limit_case(const std::string& data, int repeat)
     std::printf("1 GB of short lines under an address-space limit [limit]: %s, %.1f MB\n", path.c_str(),
                 double(std::filesystem::file_size(path)) / 1e6);
 #ifdef __SANITIZE_ADDRESS__
-    std::printf("  skipped: AddressSanitizer's shadow memory does not fit a small address space\n");
+    constexpr bool sanitized = true;
 #else
+    constexpr bool sanitized = false;
+#endif
+    if (sanitized) {
+        std::printf("  skipped: AddressSanitizer's shadow memory does not fit a small address space\n");
+        return;
+    }
     // Near the limit the outcome may differ from run to run: each run is shown.
     for (const int64_t limit_kb : {1250000, 1300000})
         for (int k = 0; k < repeat; ++k)
             print_limit_run(path, limit_kb);
-#endif
 }
 
 }  // namespace
