@@ -693,39 +693,32 @@ std::vector<LineCase> line_cases(const std::string& data, const std::string& rep
     const std::vector<Press> word_keys{{"End", Qt::Key_End, none}, {"Ctrl+Left", Qt::Key_Left, ctrl},
                                        {"Home", Qt::Key_Home, none}, {"Ctrl+Right", Qt::Key_Right, ctrl},
                                        {"double-click", 0, none}};
-    cases.push_back({"word_e_acute", "a word of 30 million \"\xC3\xA9\"", d + "word_e_acute.txt",
-                     d + "word_e_acute_floor.txt", word_keys});
-    cases.back().write = [=] {
-        pieces_file(d + "word_e_acute.txt", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 6000000);
-        pieces_file(d + "word_e_acute_floor.txt", "eeeeeeeeee", 6000000);
+    // A case of one piece repeated, beside its floor of another piece as
+    // many times.
+    const auto add_pieces_case = [&](const std::string& name, const std::string& label, const std::string& piece,
+                                     const std::string& floor_piece, int64_t times, const std::vector<Press>& keys) {
+        const std::string path = d + name + ".txt", floor = d + name + "_floor.txt";
+        cases.push_back({name, label, path, floor, keys});
+        cases.back().write = [=] {
+            pieces_file(path, piece, times);
+            pieces_file(floor, floor_piece, times);
+        };
     };
-    cases.push_back({"word_cjk", "a word of 10 million CJK characters", d + "word_cjk.txt", d + "word_cjk_floor.txt",
-                     word_keys});
-    cases.back().write = [=] {
-        pieces_file(d + "word_cjk.txt", "\xE4\xB8\xAD\xE6\x96\x87", 5000000);
-        pieces_file(d + "word_cjk_floor.txt", "eeeeee", 5000000);
-    };
+    add_pieces_case("word_e_acute", "a word of 30 million \"\xC3\xA9\"", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                    "eeeeeeeeee", 6000000, word_keys);
+    add_pieces_case("word_cjk", "a word of 10 million CJK characters", "\xE4\xB8\xAD\xE6\x96\x87", "eeeeee", 5000000,
+                    word_keys);
 
     // 100 MB of "é<tab>x" lines; the floor, ASCII lines with a tab of the
     // same bytes.
     const std::vector<Press> file_keys{{"Ctrl+End", Qt::Key_End, ctrl}, {"Ctrl+Home", Qt::Key_Home, ctrl},
                                        {"PageDown x 5", Qt::Key_PageDown, none, 5}};
-    cases.push_back({"tab_lines", "100 MB of \"\xC3\xA9\\tx\" lines", d + "tab_lines.txt", d + "tab_lines_floor.txt",
-                     file_keys});
-    cases.back().write = [=] {
-        pieces_file(d + "tab_lines.txt", "\xC3\xA9\tx\n", 20000000);
-        pieces_file(d + "tab_lines_floor.txt", "e\txx\n", 20000000);
-    };
+    add_pieces_case("tab_lines", "100 MB of \"\xC3\xA9\\tx\" lines", "\xC3\xA9\tx\n", "e\txx\n", 20000000, file_keys);
 
     // 100 MB of lines in Windows-1252 (E9 0A, "é" and a line feed); the
     // floor, "e" lines of the same bytes. Aim: peak within the floor's +
     // 150 MB, open within twice the floor.
-    cases.push_back({"cp1252", "100 MB of Windows-1252 lines (E9 0A)", d + "cp1252.txt", d + "cp1252_floor.txt",
-                     file_keys});
-    cases.back().write = [=] {
-        pieces_file(d + "cp1252.txt", "\xE9\n", 50000000);
-        pieces_file(d + "cp1252_floor.txt", "e\n", 50000000);
-    };
+    add_pieces_case("cp1252", "100 MB of Windows-1252 lines (E9 0A)", "\xE9\n", "e\n", 50000000, file_keys);
 
     // Accessibility on: the same file without it is the floor.
     const std::vector<Press> a11y_keys{{"Down (first)", Qt::Key_Down, none}, {"Right", Qt::Key_Right, none},
